@@ -36,8 +36,8 @@ constexpr uint8_t kDirect = 1;
 constexpr uint16_t kRegulatorNode = 5;
 constexpr uint8_t kModuleAddress = 1;
 // What the healthy port must keep of its figures alone.
-constexpr double kLeastExchangeRatio = 0.8;
-constexpr double kMostProcessorPoints = 10;
+constexpr double kLeastExchangeRatio = 0.9;
+constexpr double kMostProcessorPoints = 5;
 
 enum class Scenario { Alone, MissingDevice, BusyDevice };
 constexpr std::array kScenarios{Scenario::Alone, Scenario::MissingDevice, Scenario::BusyDevice};

@@ -1,9 +1,7 @@
 #include "PortObjects.h"
 
 #include <exception>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "Clock.h"
@@ -37,15 +35,14 @@ bool TQDK::AbrirPuerto(ReceiveCheck check) {
     PuertoCreado = 1;
     const bool opening = !ComPort;
     if (opening) {
-        const std::string& device = DevicePort();
-        if (!platform::PortDevicePresent(device) || !terminals_.MayFollow(portLink_)) {
+        // The port's device is what its entry of the ports folder leads to, looked up once
+        // per try: a name without an entry has no device.
+        const auto link = platform::PortLinkPath(NombrePuerto);
+        if (!link || !platform::PortDevicePresent(*link) || !terminals_.MayFollow(*link)) {
             return OpenFailed();
         }
         ComPort = std::make_unique<TThreadComPort>();
-        ComPort->Port = device;
-        ComPort->AdmitDevice = [this](const struct stat& opened) {
-            return terminals_.MayUse(opened);
-        };
+        ComPort->Port = *link;
     }
     TThreadComPort& com = *ComPort;
     com.Baud = 115200;
@@ -74,7 +71,7 @@ bool TQDK::AbrirPuerto(ReceiveCheck check) {
         return OpenFailed();
     }
     openFailureShown_ = false;
-    terminals_.Opened();
+    terminals_.Opened(com.OnPseudoTerminal());
     // The pause of a port's first use gives its device time to settle, and only a first
     // use that opens the device pays it. A try of a missing device has nothing to settle,
     // and a later open (after the device went away, or after failed tries) is often the
@@ -111,18 +108,6 @@ void TQDK::ReleaseComponent() {
         ComPort->Close();
         ComPort.reset();
     }
-}
-
-const std::string& TQDK::DevicePort() {
-    // A link that went may come back under another case of its name.
-    std::error_code missing;
-    if (!portLink_ ||
-        !std::filesystem::exists(std::filesystem::symlink_status(*portLink_, missing))) {
-        if (auto found = platform::PortLinkPath(NombrePuerto)) {
-            portLink_ = std::move(found);
-        }
-    }
-    return portLink_ ? *portLink_ : NombrePuerto;
 }
 
 namespace {

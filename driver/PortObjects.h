@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <shared_mutex>
 #include <span>
 #include <string>
@@ -67,13 +66,14 @@ public:
     // Makes sure the port's serial component exists, is set up (115200 8N1, count mode,
     // RTS raised, `check` as its receive check) and is open, and marks the port as in use.
     // The port's first use pauses 500 ms once its device has opened, pumping window
-    // messages before and after. When the device cannot be opened the component is
-    // released and the call fails at once; the next call tries the device again. The
-    // message saying so is shown once, at the first failure of a host call since the port
-    // last opened (never while SilentPortOpens lives on the calling thread). A port uses
-    // only its own device (TerminalAdmission), judged from what it opened: never a session's
-    // terminal or a device that stands for another terminal, nor a pseudo-terminal through
-    // the links of one that hung up. Those fail as a missing device does. The caller holds
+    // messages before and after. The device is what the port's entry of the ports folder
+    // leads to; a port without one has no device. When the device cannot be opened the
+    // component is released and the call fails at once; the next call tries the device
+    // again. The message saying so is shown once, at the first failure of a host call since
+    // the port last opened (never while SilentPortOpens lives on the calling thread). What
+    // the port opened is judged from its descriptor (OpenSerialDevice), and a pseudo-terminal
+    // is not reached through the links of one that hung up under the port
+    // (TerminalAdmission): those fail as a missing device does. The caller holds
     // SeccionCritica.
     bool AbrirPuerto(ReceiveCheck check);
 
@@ -118,22 +118,14 @@ private:
     // pseudo-terminal's link is then remembered as hung up.
     bool ReleaseIfDeviceLost();
     void ReleaseComponent();
-    // What the component is told to open. The port's name, until the name is found to lead
-    // through a link of the ports folder; from then on that link, so that while the link is
-    // missing the port fails rather than fall back to the machine's own serial device, and
-    // opens the link's device once it is back, under this name or another case of it.
-    const std::string& DevicePort();
-
     std::unique_ptr<TThreadComPort> ComPort;
     // The SendCount of the exchange in progress: deliveries of other sends are not its reply.
     // Under replyNotice_.
     uint32_t awaitedSend_ = 0;
     ReplyNotice replyNotice_;
-    // Under SeccionCritica: whether the failure to open was shown in this streak; the link
-    // the port was found through (none while its name has led through no link); and what the
-    // port remembers of the terminals it opened and refused.
+    // Under SeccionCritica: whether the failure to open was shown in this streak, and the
+    // links of the pseudo-terminals the port opened and that hung up under it.
     bool openFailureShown_ = false;
-    std::optional<std::string> portLink_;
     TerminalAdmission terminals_;
 };
 

@@ -3,33 +3,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace baslink::platform {
-namespace {
-
-// N of "comN" (any case, N from 1), or nothing.
-std::optional<unsigned long> ComNumber(const std::string& name) {
-    if (name.size() < 4 || strncasecmp(name.c_str(), "com", 3) != 0) {
-        return std::nullopt;
-    }
-    unsigned long number = 0;
-    for (std::size_t i = 3; i < name.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(name[i])) || number > 1000000) {
-            return std::nullopt;
-        }
-        number = number * 10 + static_cast<unsigned long>(name[i] - '0');
-    }
-    if (number == 0) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-}  // namespace
 
 std::string PortLinkFolder() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -68,13 +46,10 @@ std::optional<std::string> ResolvePortName(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos) {
         return std::nullopt;
     }
-    if (auto linked = PortLinkPath(name)) {
-        return linked;
-    }
-    if (auto number = ComNumber(name)) {
-        return "/dev/ttyS" + std::to_string(*number - 1);
-    }
-    return std::nullopt;
+    // A name the ports folder does not hold has no device: the machine's own serial ports
+    // are reached through links too, so that nothing nobody named (a serial console's login
+    // among them) is ever opened.
+    return PortLinkPath(name);
 }
 
 }  // namespace baslink::platform

@@ -20,9 +20,8 @@ bool PortDevicePresent(const std::string& name);
 
 // Resolves a port name to a device path:
 //   an absolute path is used as it is;
-//   an entry of PortLinkFolder() whose name matches without regard to case;
-//   otherwise /dev/ttyS<N-1> for comN (any case).
-// Any other name has no device.
+//   an entry of PortLinkFolder() whose name matches without regard to case.
+// Any other name has no device: the machine's own ports, like any other, are linked.
 std::optional<std::string> ResolvePortName(const std::string& name);
 
 }  // namespace baslink::platform

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "PortNames.h"
 #include "TerminalChecks.h"
@@ -68,8 +69,8 @@ uint32_t LineErrorCount(const serial_icounter_struct& counts) {
 
 class PosixSerialDevice final : public SerialDevice {
 public:
-    PosixSerialDevice(int fd, int wakeFd, bool exclusive)
-        : fd_(fd), wakeFd_(wakeFd), exclusive_(exclusive) {
+    PosixSerialDevice(int fd, int wakeFd, bool pseudoTerminal, bool exclusive)
+        : fd_(fd), wakeFd_(wakeFd), pseudoTerminal_(pseudoTerminal), exclusive_(exclusive) {
         // Pseudo-terminals answer these with ENOTTY: they then have no line events.
         int lines = 0;
         hasModemLines_ = ioctl(fd_, TIOCMGET, &lines) == 0;
@@ -189,6 +190,8 @@ public:
                         [&](std::size_t done) { return write(fd_, bytes + done, count - done); });
     }
 
+    bool IsPseudoTerminal() const override { return pseudoTerminal_; }
+
 private:
     void SetModemLine(int line, bool on) {
         if (hasModemLines_) {
@@ -274,6 +277,7 @@ private:
 
     const int fd_;
     const int wakeFd_;
+    const bool pseudoTerminal_;
     const bool exclusive_;  // whether we put the terminal in exclusive mode
     bool hasModemLines_ = false;
     bool hasErrorCounts_ = false;
@@ -295,7 +299,7 @@ uint32_t ModemLineWatch::Sample(uint32_t now) {
     return events;
 }
 
-OpenedDevice OpenSerialDevice(const std::string& portName, const DeviceAdmission& admit) {
+OpenedDevice OpenSerialDevice(const std::string& portName) {
     const auto path = ResolvePortName(portName);
     if (!path) {
         return {nullptr, SystemMessage(ENOENT)};
@@ -311,9 +315,9 @@ OpenedDevice OpenSerialDevice(const std::string& portName, const DeviceAdmission
         (void)close(fd);
         return {nullptr, SystemMessage(ENOTTY)};
     }
-    if (admit && !admit(device)) {
+    if (auto reason = ReasonNotToUse(fd, device.st_rdev)) {
         (void)close(fd);
-        return {nullptr, "the device is not this port's to use"};
+        return {nullptr, std::move(*reason)};
     }
     // The port is ours alone while we hold it: the lock keeps out those who honour it, and
     // ends with our descriptor, however the program ends.
@@ -325,14 +329,15 @@ OpenedDevice OpenSerialDevice(const std::string& portName, const DeviceAdmission
     // Exclusive mode also keeps out the terminal's other openers. A device's mode ends with
     // its last close; a pseudo-terminal's lasts as long as its other side, so a program that
     // died holding one would keep its own user out of it until the simulator was restarted.
-    const bool exclusive = !IsPseudoTerminal(device.st_rdev) && ioctl(fd, TIOCEXCL) == 0;
+    const bool pseudoTerminal = IsPseudoTerminal(device.st_rdev);
+    const bool exclusive = !pseudoTerminal && ioctl(fd, TIOCEXCL) == 0;
     const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) {
         const int error = errno;
         (void)close(fd);
         return {nullptr, SystemMessage(error)};
     }
-    return {std::make_unique<PosixSerialDevice>(fd, wakeFd, exclusive), {}};
+    return {std::make_unique<PosixSerialDevice>(fd, wakeFd, pseudoTerminal, exclusive), {}};
 }
 
 }  // namespace baslink::platform

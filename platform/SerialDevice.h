@@ -3,11 +3,8 @@
 // modem lines, one wait for "something happened" that a close request can end, and
 // reads and writes that complete before they return.
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +64,10 @@ public:
     // Returns once all bytes are handed to the device, or fewer on failure or a close
     // request; the result is the number written.
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
+
+    // Whether the device is a pseudo-terminal: once its other side hangs up, its number goes
+    // to the next one made on the machine.
+    virtual bool IsPseudoTerminal() const = 0;
 };
 
 // The modem lines between two looks at them: which lines changed, and the state they
@@ -89,17 +90,16 @@ struct OpenedDevice {
     std::string error;                     // the system's reason for the failure
 };
 
-// Whether a device just opened may be used, told from what its descriptor is (its fstat):
-// whatever links were followed or re-pointed on the way, that is the device the port holds.
-// It is asked before anything of the device changes (its lock, its modes, line settings and
-// modem lines) and before anything is written to it; a device refused is closed untouched.
-using DeviceAdmission = std::function<bool(const struct stat& opened)>;
-
-// Opens the device a port name resolves to (PortNames.h), exclusively: a second open of the
-// same device through this call fails while the first holds it, and nothing of that hold
-// outlives the holder, however it ends. A device other than a pseudo-terminal is also kept
-// from every other opener for as long as it is open. Without `admit`, every terminal is
-// admitted.
-OpenedDevice OpenSerialDevice(const std::string& portName, const DeviceAdmission& admit = {});
+// Opens the device a port name resolves to (PortNames.h) read-write, without making it the
+// program's controlling terminal, and judges what it opened from the descriptor alone before
+// anything of the device changes (its lock, its modes, line settings and modem lines) and
+// before anything is written to it: whatever links were followed or re-pointed on the way,
+// that is the device the port holds. A device that is no terminal, that stands for another
+// terminal, that is the program's own terminal, or that another program holds (its lock, or
+// exclusive mode) is closed untouched and the open fails (TerminalChecks.h). A device opened
+// is held exclusively: a second open of it through this call fails while the first holds it,
+// and nothing of that hold outlives the holder, however it ends. A device other than a
+// pseudo-terminal is also kept from every other opener for as long as it is open.
+OpenedDevice OpenSerialDevice(const std::string& portName);
 
 }  // namespace baslink::platform

@@ -1,17 +1,10 @@
 #include "TerminalChecks.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <system_error>
 
 namespace baslink::platform {
@@ -29,32 +22,8 @@ constexpr int kMaxLinksFollowed = 40;
 // Devices that stand for another terminal.
 constexpr unsigned kTtyMajor = 5;  // /dev/tty 5:0, /dev/console 5:1, /dev/ptmx 5:2
 constexpr unsigned kLastTtyStandInMinor = 2;
-constexpr unsigned kVirtualConsoleMajor = 4;  // /dev/tty0 4:0, the console in front
-
-// The controlling terminal a line of /proc/<pid>/stat gives, as a device number; none for a
-// process without one, or a line that cannot be read.
-std::optional<dev_t> ControllingTerminal(const char* statLine) {
-    // The command name in parentheses may hold anything, ')' and blanks too: the fields
-    // after it start at its last ')'.
-    const char* end = std::strrchr(statLine, ')');
-    char state = 0;
-    int parent = 0, group = 0, session = 0;
-    unsigned terminal = 0;
-    if (end == nullptr ||
-        std::sscanf(end + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &terminal) !=
-            5 ||
-        terminal == 0) {
-        return std::nullopt;
-    }
-    // The kernel's own packing: minor in bits 0-7 and 20-31, major in bits 8-19.
-    const unsigned deviceMajor = (terminal >> 8) & 0xfff;
-    const unsigned deviceMinor = (terminal & 0xff) | ((terminal >> 12) & 0xfff00);
-    return makedev(deviceMajor, deviceMinor);
-}
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { closedir(directory); }
-};
+constexpr unsigned kVirtualConsoleMajor = 4;       // /dev/tty0 4:0 ... /dev/tty63 4:63
+constexpr unsigned kLastVirtualConsoleMinor = 63;  // 4:64 on are the machine's serial ports
 
 }  // namespace
 
@@ -66,7 +35,26 @@ bool IsPseudoTerminal(dev_t device) {
 
 bool StandsForAnotherTerminal(dev_t device) {
     return (major(device) == kTtyMajor && minor(device) <= kLastTtyStandInMinor) ||
-           (major(device) == kVirtualConsoleMajor && minor(device) == 0);
+           (major(device) == kVirtualConsoleMajor && minor(device) <= kLastVirtualConsoleMinor);
+}
+
+std::optional<std::string> ReasonNotToUse(int fd, dev_t device) {
+    if (StandsForAnotherTerminal(device)) {
+        return "the device stands for another terminal";
+    }
+    // A terminal answers for its session only to the processes whose controlling terminal it
+    // is, whatever name or mount it was opened through.
+    pid_t session = 0;
+    if (ioctl(fd, TIOCGSID, &session) == 0) {
+        return "the device is this program's own terminal";
+    }
+    // Exclusive mode keeps out every later opener but one with the right to pass it; such an
+    // opener, root among them, must keep out as well.
+    int exclusive = 0;
+    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+        return "another program holds the device in exclusive mode";
+    }
+    return std::nullopt;
 }
 
 LinkChain ReadLinkChain(const std::string& path) {
@@ -86,35 +74,6 @@ LinkChain ReadLinkChain(const std::string& path) {
         link = link.parent_path() / target;  // as it is when the target is absolute
     }
     return chain;
-}
-
-bool IsSessionTerminal(dev_t device) {
-    const std::unique_ptr<DIR, DirectoryCloser> processes(opendir("/proc"));
-    if (!processes) {
-        return false;
-    }
-    while (const dirent* entry = readdir(processes.get())) {
-        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) {
-            continue;
-        }
-        const std::string statPath = std::string(entry->d_name) + "/stat";
-        const int fd = openat(dirfd(processes.get()), statPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            continue;  // gone meanwhile, or hidden from us
-        }
-        // The fields up to the terminal fit well within this, whatever the command's name.
-        char line[512];
-        const ssize_t length = read(fd, line, sizeof line - 1);
-        close(fd);
-        if (length <= 0) {
-            continue;
-        }
-        line[length] = '\0';
-        if (ControllingTerminal(line) == device) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace baslink::platform

@@ -1,12 +1,12 @@
 #pragma once
-// What a device a port opened is, told from its number, and what the links a port reaches it
-// through say. A pseudo-terminal is shared with the whole machine: once its other side hangs
-// up, its number goes to the next one made, whoever makes it, and a link left behind then
-// leads into somebody else's terminal.
+// What a terminal a port opened is, told from its descriptor alone, and what the links a port
+// reaches it through say. Nothing here looks at other processes: the descriptor answers for
+// the device whatever namespace, mount or link led to it.
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +16,17 @@ namespace baslink::platform {
 bool IsPseudoTerminal(dev_t device);
 
 // Whether the device numbered `device` stands for some other terminal, found when it is
-// opened: /dev/tty (the opener's own terminal), /dev/console and /dev/tty0 (the console),
-// /dev/ptmx (the other side of a new pseudo-terminal). None of them is ever a bus.
+// opened: /dev/tty (the opener's own terminal), /dev/console, the virtual consoles /dev/tty0
+// to /dev/tty63, and /dev/ptmx (the other side of a new pseudo-terminal). None of them is
+// ever a bus.
 bool StandsForAnotherTerminal(dev_t device);
+
+// Why the terminal open on `fd`, the device numbered `device`, must not be used as a bus:
+// it stands for another terminal, it is the calling program's own controlling terminal
+// (under whatever name it was opened), or another program holds it in exclusive mode, which
+// does not keep out an opener with the right to pass it. None when it may be used. Asks the
+// descriptor only, and changes nothing of the terminal.
+std::optional<std::string> ReasonNotToUse(int fd, dev_t device);
 
 // What one link says and when it was written. Renaming the link, giving it another owner or
 // copying it with its times keeps its writing; a link written anew, or touched, is another
@@ -35,10 +43,5 @@ struct LinkWriting {
 // Empty when `path` is no link, or there is nothing at it.
 using LinkChain = std::vector<LinkWriting>;
 LinkChain ReadLinkChain(const std::string& path);
-
-// Whether the terminal numbered `device` is the controlling terminal of some process the
-// caller can see: a person's shell, a login, a console's getty. Reads the status of every
-// process in /proc, so it costs in proportion to how many there are.
-bool IsSessionTerminal(dev_t device);
 
 }  // namespace baslink::platform

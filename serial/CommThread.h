@@ -20,10 +20,10 @@ public:
     using TStatusHandler = std::function<void(uint32_t EvtMask, uint32_t ModemStatus)>;
     using TLostHandler = std::function<void()>;
 
-    // Opens the port by name and, when `admit` lets it use the device, prepares the line
-    // (9600 baud, 8 data bits, even parity, one stop bit, queues purged, DTR and RTS
+    // Opens the port by name and, when the device may be used (OpenSerialDevice), prepares
+    // the line (9600 baud, 8 data bits, even parity, one stop bit, queues purged, DTR and RTS
     // dropped). The thread does not run until Resume.
-    explicit TCommThread(std::string PortName, const platform::DeviceAdmission& admit = {});
+    explicit TCommThread(std::string PortName);
     // The same over a device opened elsewhere; an empty device counts as a failed open.
     TCommThread(std::string PortName, std::unique_ptr<platform::SerialDevice> device,
                 std::string openError = {});
@@ -33,6 +33,7 @@ public:
     TCommThread& operator=(const TCommThread&) = delete;
 
     bool IsOpen() const { return device_ != nullptr; }
+    bool OnPseudoTerminal() const { return device_ && device_->IsPseudoTerminal(); }
     // The system's reason when the device could not be opened.
     const std::string& OpenError() const { return openError_; }
     const std::string& PortName() const { return portName_; }

@@ -28,7 +28,7 @@ void TThreadComPort::Open() {
             return;
         }
         ReleaseReader();  // one whose device went away
-        auto reader = std::make_unique<TCommThread>(Port, AdmitDevice);
+        auto reader = std::make_unique<TCommThread>(Port);
         // Line settings the device does not take fail the open as a missing device does:
         // the port must not run with settings other than those asked for.
         std::string reason = reader->OpenError();
@@ -40,6 +40,7 @@ void TThreadComPort::Open() {
             StatusChanged(EvtMask, ModemStatus);
         };
         reader->OnDeviceLost = [this] { active_ = false; };
+        pseudoTerminal_ = reader->OnPseudoTerminal();
         {
             std::lock_guard lock(readerMutex_);
             reader_ = std::move(reader);

@@ -66,9 +66,6 @@ public:
     uint32_t WinQSizeIn = 8192;
     uint32_t WinQSizeOut = 8192;
     std::atomic<TReceiveMode> ReceiveMode{rmTERM};
-    // Asked at each Open whether the device opened may be used, before anything of it
-    // changes; a refusal fails the Open. Unset, every terminal is used.
-    platform::DeviceAdmission AdmitDevice;
 
     // The rmTERM terminator as text: "#" and a decimal code per byte, e.g. "#13#10".
     // SetTerminator raises EComError on a malformed text.
@@ -102,6 +99,8 @@ public:
     uint32_t SendCount() const { return sendCount_.load(); }
 
     bool Active() const { return active_.load(); }
+    // Whether the device of the last good Open is a pseudo-terminal.
+    bool OnPseudoTerminal() const { return pseudoTerminal_.load(); }
     // A copy of the bytes collected in rmTERM and rmCount and not yet consumed.
     std::string BufferRX() const;
 
@@ -118,6 +117,7 @@ private:
     void ReleaseReader();
 
     std::atomic<bool> active_{false};
+    std::atomic<bool> pseudoTerminal_{false};
     std::atomic<uint32_t> sendCount_{0};
 
     // Open and Close run one at a time.

@@ -12,13 +12,15 @@
  * opened fails its calls at once, as if the device stayed silent (the failure counts
  * alike), and shows "DLL AbrirPuerto: Imposible Abrir Puerto comN" once, at the first
  * call that fails to open it since it last opened. Every call, and the background work
- * of its cache, tries the device again; the first once it is back opens it. A port
- * uses only its own device, judged from the device it opened whatever led there, and
- * fails as above rather than use another: never a terminal that is some session's (a
- * person's shell, a login, a serial console), nor /dev/tty, /dev/console, /dev/tty0 or
- * /dev/ptmx; never a pseudo-terminal through the links of one that hung up under it,
- * until one of them is written anew. A port holds its device with an advisory lock
- * (flock), which ends with the program however it ends.
+ * of its cache, tries the device again; the first once it is back opens it. A port's
+ * device is what its entry in the ports folder ($XDG_CONFIG_HOME/baslink/ports/comN)
+ * leads to; a port without one has none. The port judges the device it opened, whatever
+ * led there, and fails as above rather than use one that is not a terminal, that stands
+ * for another (/dev/tty, /dev/console, /dev/ptmx, /dev/tty0 to /dev/tty63), that is the
+ * program's own terminal, or that another program holds (its lock, or exclusive mode);
+ * nor a pseudo-terminal through the links of one that hung up under it, until one of
+ * them is written anew. A port holds its device with an advisory lock (flock), which ends
+ * with the program however it ends.
  */
 #ifndef BASLINK_H
 #define BASLINK_H

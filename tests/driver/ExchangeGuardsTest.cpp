@@ -35,7 +35,6 @@ protected:
 };
 
 TEST_F(ExchangeGuards, AMessageOfAnExchangeIsShownOnceTheLockIsLetGo) {
-    LinkToNothing("com3");
     RecordMessagesAndTheLock();
     uint8_t data = 1;
     EXPECT_EQ(EscribirBloqueEpromQDK(3, 0, 1, &data), 0);

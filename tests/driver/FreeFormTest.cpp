@@ -215,7 +215,6 @@ TEST_F(FreeForm, AStoppingLibrarySendsNothingButTheStoreStillAnswers) {
 
 TEST_F(FreeForm, ABitExchangeOnAPortThatCannotOpenStillClearsItsRequestBytes) {
     RecordMessages();
-    LinkToNothing("com2");
     Bytes buffer(4, 0xAB);
     EXPECT_EQ(PedirCommLibre(2, 0, 16, 8, 3, buffer.data()), 0);
     EXPECT_EQ(buffer, (Bytes{0, 0, 0xAB, 0xAB}));

@@ -65,7 +65,6 @@ TEST_F(LibraryLifecycleTest, PortThatCannotBeOpenedSaysSoOncePerStreakAndIsTried
     const std::string message = "DLL AbrirPuerto: Imposible Abrir Puerto com3\n";
     uint8_t data = 0x42;
 
-    LinkToNothing("com3");
     testing::internal::CaptureStderr();
     EXPECT_EQ(EscribirBloqueEpromQDK(3, 0, 1, &data), 0);
     // Until the next try is due the calls fail at once, with no opening pause.
@@ -84,7 +83,6 @@ TEST_F(LibraryLifecycleTest, PortThatCannotBeOpenedSaysSoOncePerStreakAndIsTried
         EXPECT_EQ(bus.board().eeprom(0, 1), baslink::sim::Bytes{0x42});
     }
     // The device went away after the port had opened: a new streak, a new message.
-    LinkToNothing("com3");
     testing::internal::CaptureStderr();
     for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(EscribirBloqueEpromQDK(3, 0, 1, &data), 0);
@@ -98,7 +96,6 @@ TEST_F(LibraryLifecycleTest, APortComesBackWhenItsDeviceDoes) {
         SimulatedBus first("com1");
         ASSERT_EQ(EscribirBloqueEpromQDK(1, 0, 2, data), 1);
     }  // the simulator goes away with its pseudo-terminal and its link
-    LinkToNothing("com1");
     testing::internal::CaptureStderr();
     EXPECT_EQ(EscribirBloqueEpromQDK(1, 0, 2, data), 0);
     testing::internal::GetCapturedStderr();

@@ -1,15 +1,19 @@
 // A port opened through a link of the ports folder, on the static core: when its device
 // and link go away (as a simulator's do when it is stopped) and come back, under another
-// case of the name, when a killed simulator or bridge leaves its link behind, and when what
-// the port opens is a session's terminal, whatever leads there.
+// case of the name, when a killed simulator or bridge leaves its link behind, when what the
+// port opens is the program's own terminal or a terminal another program holds, whatever
+// leads there, when no link names the port, and beside another pseudo-terminal instance.
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,7 +77,7 @@ std::vector<std::string> DevicesHeld(const std::string& prefix) {
 
 class PortLink : public DriverObjectsTest {};
 
-TEST_F(PortLink, APortOpenedThroughALinkWaitsForItInsteadOfTheMachinesOwnDevice) {
+TEST_F(PortLink, APortWithoutItsLinkFailsUntilTheLinkIsBack) {
     RecordMessages();
     uint8_t data[2] = {};
     {
@@ -81,7 +85,7 @@ TEST_F(PortLink, APortOpenedThroughALinkWaitsForItInsteadOfTheMachinesOwnDevice)
         ASSERT_EQ(LeerBloqueEpromQDK(1, 0, 2, data), 1);
     }  // the link goes with the simulator
 
-    // Without its link, com1 would name /dev/ttyS0; the port fails instead, and says so.
+    // Without its link com1 has no device, the machine's own /dev/ttyS0 neither.
     EXPECT_TRUE(Eventually(
         [&] {
             EXPECT_EQ(LeerBloqueEpromQDK(1, 0, 2, data), 0);
@@ -319,92 +323,195 @@ TEST_F(PortLink, APersonsLinkToALiveTerminalOpensWhateverItsTimes) {
     }
 }
 
-// A link or a chain of links that leads to a person's terminal (a number typed wrong, or taken
-// by a new terminal window) never gets the port's frames, nor its lock or line settings.
-TEST_F(PortLink, ASessionsTerminalIsNeverUsedThroughALinkOrAChain) {
-    const SessionTerminal session;
-    const UntouchedTerminal untouched(session.master(), session.path());
-    RecordMessages();
-    const fs::path middle = ConfigHome().Path() / "terminal";
-    fs::create_symlink(session.path(), middle);
-    ConfigHome().Link("com4", session.path());
-    ConfigHome().Link("com5", middle);
-    for (const uint8_t port : {4, 5}) {
+// A terminal another program holds is left alone: by its lock, which the library's programs
+// honour, or by exclusive mode, which root's open passes, so the port looks for it itself.
+TEST_F(PortLink, ATerminalAnotherProgramHoldsIsNeverUsed) {
+    struct Row {
+        const char* name;
+        uint8_t port;
+        int (*hold)(int fd);
+        int (*release)(int fd);
+    };
+    const Row rows[] = {
+        {"by its lock", 7, [](int fd) { return flock(fd, LOCK_EX | LOCK_NB); },
+         [](int fd) { return flock(fd, LOCK_UN); }},
+        {"in exclusive mode", 8, [](int fd) { return ioctl(fd, TIOCEXCL); },
+         [](int fd) { return ioctl(fd, TIOCNXCL); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        RecordMessages();
+        const PseudoTerminal held;
+        const UntouchedTerminal untouched(held.master(), held.slavePath());
+        ASSERT_EQ(row.hold(held.slave()), 0);
+        ConfigHome().Link("com" + std::to_string(row.port), held.slavePath());
         uint16_t word = 0;
-        EXPECT_EQ(LeerWordRegulador(port, kDirect, 5, 0, 0, &word), 0);
-        EXPECT_EQ(LeerWordRegulador(port, kDirect, 5, 0, 0, &word), 0);
+        EXPECT_EQ(LeerWordRegulador(row.port, kDirect, 5, 0, 0, &word), 0);
+        EXPECT_EQ(messages, std::vector<std::string>{"DLL AbrirPuerto: Imposible Abrir Puerto com" +
+                                                     std::to_string(row.port)});
+        ASSERT_EQ(row.release(held.slave()), 0);  // so that the look below may open it
+        untouched.Expect();
     }
-    untouched.Expect();
-    EXPECT_EQ(messages, (std::vector<std::string>{"DLL AbrirPuerto: Imposible Abrir Puerto com4",
-                                                  "DLL AbrirPuerto: Imposible Abrir Puerto com5"}));
 }
 
 // Exit status of a child that could not set itself up.
 constexpr int kNotSetUp = 125;
 
-// Runs the library's C host on `port` in a child that `setUp` prepares between fork and exec
-// (system calls only), with its standard streams on /dev/null, so that what reaches a terminal
-// comes from the library alone. The host's exit status; none when it has not ended in time.
+// A child of this process that `setUp` prepares (system calls only), then runs `body` and ends
+// with its result. Its standard streams are on /dev/null, so that what reaches a terminal
+// comes from the library alone. It is killed if it still runs when the object goes.
+class ForkedChild {
+public:
+    ForkedChild(const std::function<bool()>& setUp, const std::function<int()>& body) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int nothing = open("/dev/null", O_RDWR);
+            if (nothing < 0 || !setUp()) {
+                _exit(kNotSetUp);
+            }
+            for (int stream = 0; stream <= 2; ++stream) {
+                dup2(nothing, stream);
+            }
+            _exit(body());
+        }
+    }
+    ~ForkedChild() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ForkedChild(const ForkedChild&) = delete;
+    ForkedChild& operator=(const ForkedChild&) = delete;
+
+    // Its exit status once it has ended, waiting at most `limit` (-1 when a signal ended it);
+    // none when it did not start or still runs.
+    std::optional<int> Wait(milliseconds limit) {
+        int status = 0;
+        if (pid_ <= 0 ||
+            !Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) {
+            return std::nullopt;
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs the library's C host on `port` in a child that `setUp` prepares. The host's exit
+// status; none when it has not ended in time.
 std::optional<int> RunHost(uint8_t port, const std::function<bool()>& setUp) {
     const std::string program = BASLINK_C_HOST;
     const std::string portText = std::to_string(port);
     char* const arguments[] = {const_cast<char*>(program.c_str()),
                                const_cast<char*>(portText.c_str()), nullptr};
-    const pid_t child = fork();
-    if (child == 0) {
-        const int nothing = open("/dev/null", O_RDWR);
-        if (!setUp() || nothing < 0) {
-            _exit(kNotSetUp);
-        }
-        for (int stream = 0; stream <= 2; ++stream) {
-            dup2(nothing, stream);
-        }
+    ForkedChild host(setUp, [&] {
         execv(program.c_str(), arguments);
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || !Eventually([&] { return waitpid(child, &status, WNOHANG) == child; },
-                                 milliseconds(10000))) {
-        if (child > 0) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        return std::nullopt;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return 127;
+    });
+    return host.Wait(milliseconds(10000));
 }
 
-// /dev/tty is the opener's own terminal: a host in a terminal window, given a link to it,
-// never writes into its own session.
-TEST_F(PortLink, AHostsOwnTerminalIsNeverUsedThroughDevTty) {
+// Makes `terminal` the controlling terminal of a session of the calling process's own, as a
+// shell in a terminal window has it.
+bool TakeAsOwnTerminal(const std::string& terminal) {
+    const int fd = setsid() < 0 ? -1 : open(terminal.c_str(), O_RDWR);
+    return fd >= 0 && ioctl(fd, TIOCSCTTY, 0) == 0;
+}
+
+// A host whose own terminal a link leads to, under whatever name, never writes into its own
+// session: through /dev/tty, through the terminal's own name, or through a chain of links.
+TEST_F(PortLink, AHostsOwnTerminalIsNeverUsedUnderAnyName) {
+    const PseudoTerminal own;
+    const fs::path middle = ConfigHome().Path() / "terminal";
+    fs::create_symlink(own.slavePath(), middle);
+    struct Row {
+        const char* name;
+        uint8_t port;
+        fs::path target;
+    };
+    const Row rows[] = {
+        {"/dev/tty", 4, "/dev/tty"},
+        {"the terminal's own name", 5, own.slavePath()},
+        {"a chain of links", 6, middle},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const UntouchedTerminal untouched(own.master(), own.slavePath());
+        ConfigHome().Link("com" + std::to_string(row.port), row.target);
+        const auto status = RunHost(row.port, [&] { return TakeAsOwnTerminal(own.slavePath()); });
+        ASSERT_TRUE(status);
+        ASSERT_NE(*status, kNotSetUp)
+            << "the host could not take " << own.slavePath() << " as its terminal";
+        EXPECT_EQ(*status, 1);  // its exchanges failed
+        untouched.Expect();
+    }
+}
+
+// A link re-pointed, while the port opens, between a terminal another program holds and the
+// host's own: whatever the port finds at each look, its own terminal is never used.
+TEST_F(PortLink, AHostsOwnTerminalIsNeverUsedThroughALinkRepointedWhileThePortOpens) {
     const PseudoTerminal own;
     const UntouchedTerminal untouched(own.master(), own.slavePath());
-    ConfigHome().Link("com4", "/dev/tty");
-    const std::string terminal = own.slavePath();
-    const auto status = RunHost(4, [&] {
-        // A session of its own, whose terminal is `own`, as a shell in a window has.
-        const int fd = setsid() < 0 ? -1 : open(terminal.c_str(), O_RDWR);
-        return fd >= 0 && ioctl(fd, TIOCSCTTY, 0) == 0;
+    const PseudoTerminal held;
+    ASSERT_EQ(flock(held.slave(), LOCK_EX | LOCK_NB), 0);
+    const fs::path link = ConfigHome().PortsFolder() / "com6";
+    const fs::path next = ConfigHome().Path() / "next";
+    ConfigHome().Link("com6", held.slavePath());
+    // The host calls from a child whose terminal is `own`, forked before the thread below
+    // starts. A call that reached the terminal would wait out its reply time: the deadline
+    // keeps a failing run short.
+    ForkedChild host([&] { return TakeAsOwnTerminal(own.slavePath()); },
+                     [] {
+                         const auto start = baslink::testing::SteadyClock::now();
+                         uint16_t word = 0;
+                         for (int call = 0;
+                              call < 2000 && baslink::testing::Since(start) < milliseconds(3000);
+                              ++call) {
+                             if (LeerWordRegulador(6, kDirect, 5, 0, 0, &word) != 0) {
+                                 return 2;
+                             }
+                         }
+                         return 1;
+                     });
+    std::atomic<bool> done{false};
+    std::thread repointing([&] {
+        for (bool toOwn = true; !done; toOwn = !toOwn) {
+            std::error_code error;
+            fs::remove(next, error);
+            fs::create_symlink(toOwn ? own.slavePath() : held.slavePath(), next, error);
+            fs::rename(next, link, error);  // at once, as ln -sfn through a new name does
+        }
     });
+    const auto status = host.Wait(milliseconds(10000));
+    done = true;
+    repointing.join();
     ASSERT_TRUE(status);
-    ASSERT_NE(*status, kNotSetUp) << "the host could not take " << terminal << " as its terminal";
-    EXPECT_EQ(*status, 1);  // its exchanges failed
+    ASSERT_NE(*status, kNotSetUp) << "the host could not take " << own.slavePath()
+                                  << " as its terminal";
+    EXPECT_EQ(*status, 1);  // every call failed
     untouched.Expect();
 }
 
-// Without a link, comN is the machine's /dev/ttyS<N-1>, where a serial console's login may
-// run. A session's terminal put there, by a bind mount in a private mount namespace, is never
-// used.
-TEST_F(PortLink, ASessionsTerminalIsNeverUsedAsTheMachinesOwnPort) {
+// A port that no link names has no device: the machine's own /dev/ttyS0, where a serial
+// console's login may run, is not even opened. A terminal put there, by a bind mount in a
+// private mount namespace, tells whether anything opened it.
+TEST_F(PortLink, APortWithoutALinkNeverOpensTheMachinesOwnPort) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "putting a terminal over /dev/ttyS0 needs root";
     }
     if (!fs::exists("/dev/ttyS0")) {
         GTEST_SKIP() << "this machine has no /dev/ttyS0 to put a terminal over";
     }
-    const SessionTerminal session;
-    const UntouchedTerminal untouched(session.master(), session.path());
-    const std::string terminal = session.path();
+    const PseudoTerminal console;
+    const UntouchedTerminal untouched(console.master(), console.slavePath());
+    const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(inotify_add_watch(opens, console.slavePath().c_str(), IN_OPEN), 0);
+    const std::string terminal = console.slavePath();
     const auto status = RunHost(1, [&] {
         return unshare(CLONE_NEWNS) == 0 &&
                mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
@@ -412,45 +519,77 @@ TEST_F(PortLink, ASessionsTerminalIsNeverUsedAsTheMachinesOwnPort) {
     });
     ASSERT_TRUE(status);
     if (*status == kNotSetUp) {
+        close(opens);
         GTEST_SKIP() << "this machine gives no private mount namespace to bind a terminal in";
     }
     EXPECT_EQ(*status, 1);
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(read(opens, event, sizeof event), 0) << "the host opened " << terminal;
+    close(opens);
     untouched.Expect();
 }
 
-// A link re-pointed, while the port opens, between a terminal another program holds and a
-// session's: whatever the port finds at each look, the session's terminal is never used.
-TEST_F(PortLink, ALinkRepointedWhileThePortOpensNeverLeadsIntoASession) {
-    const SessionTerminal session;
-    const UntouchedTerminal untouched(session.master(), session.path());
-    const PseudoTerminal held;
-    const int holder = open(held.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    RecordMessages();
-    const fs::path link = ConfigHome().PortsFolder() / "com6";
-    const fs::path next = ConfigHome().Path() / "next";
-    ConfigHome().Link("com6", held.slavePath());
-    std::atomic<bool> done{false};
-    std::thread repointing([&] {
-        for (bool toSession = true; !done; toSession = !toSession) {
-            std::error_code error;
-            fs::remove(next, error);
-            fs::create_symlink(toSession ? session.path() : held.slavePath(), next, error);
-            fs::rename(next, link, error);  // at once, as ln -sfn through a new name does
-        }
-    });
-    // A call that reached the session would wait out its reply time: the deadline keeps a
-    // failing run short.
-    const auto start = baslink::testing::SteadyClock::now();
-    uint16_t word = 0;
-    for (int call = 0; call < 2000 && baslink::testing::Since(start) < milliseconds(3000); ++call) {
-        EXPECT_EQ(LeerWordRegulador(6, kDirect, 5, 0, 0, &word), 0);
+// Every pseudo-terminal instance numbers its terminals from 0 with the same device numbers: a
+// container's, or a mount namespace's that mounts its own. Sessions held on the numbers of
+// another instance take nothing from the machine's own terminals: a simulator on them opens.
+TEST_F(PortLink, ASimulatorOpensBesideSessionsOnItsNumberInAnotherTerminalInstance) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting a pseudo-terminal instance of its own needs root";
     }
-    done = true;
-    repointing.join();
-    close(holder);
-    untouched.Expect();
+    SimulatedBus bus("com1");
+    bus.addRegulator(5).setMemory(0, 0, {0x34, 0x12});
+    const std::size_t number = static_cast<std::size_t>(TerminalNumber(bus.devicePath()));
+    // The instance's maker says "+" once its sessions hold numbers 0 to `number`; it ends when
+    // the test lets go of `quit`.
+    int ready[2] = {-1, -1};
+    int quit[2] = {-1, -1};
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(quit, O_CLOEXEC), 0);
+    ForkedChild instance(
+        [&] {
+            return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && close(ready[0]) == 0 &&
+                   close(quit[1]) == 0 && unshare(CLONE_NEWNS) == 0 &&
+                   mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("devpts", "/dev/pts", "devpts", 0, "newinstance,ptmxmode=0666") == 0 &&
+                   mount("/dev/pts/ptmx", "/dev/ptmx", nullptr, MS_BIND, nullptr) == 0;
+        },
+        [&] {
+            try {
+                std::vector<std::unique_ptr<SessionTerminal>> sessions;
+                while (sessions.size() <= number) {
+                    sessions.push_back(std::make_unique<SessionTerminal>());
+                }
+                char said = 0;
+                if (sessions.back()->path() != "/dev/pts/" + std::to_string(number) ||
+                    write(ready[1], "+", 1) != 1 || read(quit[0], &said, 1) != 0) {
+                    return 1;
+                }
+                return 0;
+            } catch (const std::exception&) {
+                return 1;
+            }
+        });
+    close(ready[1]);
+    close(quit[0]);
+    pollfd readiness{ready[0], POLLIN, 0};
+    char said = 0;
+    const bool sessionsHeld =
+        poll(&readiness, 1, 10000) == 1 && read(ready[0], &said, 1) == 1 && said == '+';
+    close(ready[0]);
+    if (!sessionsHeld) {
+        close(quit[1]);
+        const auto status = instance.Wait(milliseconds(10000));
+        ASSERT_TRUE(status);
+        ASSERT_EQ(*status, kNotSetUp) << "the other instance's sessions did not start";
+        GTEST_SKIP() << "this machine gives no mount namespace with a pseudo-terminal instance "
+                        "of its own";
+    }
+
+    uint16_t word = 0;
+    EXPECT_EQ(LeerWordRegulador(1, kDirect, 5, 0, 0, &word), 1);
+    EXPECT_EQ(word, 0x1234);
+    close(quit[1]);
+    EXPECT_EQ(instance.Wait(milliseconds(10000)), 0);
 }
 
 }  // namespace

@@ -208,7 +208,6 @@ TEST_F(ReadCache, StatusOfANodeFollowsItsFirstBlock) {
 }
 
 TEST_F(ReadCache, BlocksOfAPortThatCannotOpenFailAtOnceAtEachTurn) {
-    LinkToNothing("com3");
     AnadirLecturaVLX2(3, 0, 5, 0, 0, 2, kDirect, nullptr);
     EXPECT_EQ(messages, std::vector<std::string>{"DLL AbrirPuerto: Imposible Abrir Puerto com3"});
     EXPECT_EQ(CogerEstadoVLX2(3, 5), 1);

@@ -237,8 +237,6 @@ TEST_F(RegulatorMemoryExports, ReadsOfAMissingDeviceCountAsThoseOfASilentOne) {
             device.addRegulator(5);
             ASSERT_EQ(LeerWordRegulador(row.port, row.mode, 5, 0, 0, &word), 1);
             word = 0x5555;
-        } else {
-            LinkToNothing(name);
         }
         for (int read = 1; read <= 10; ++read) {
             EXPECT_EQ(LeerWordRegulador(row.port, row.mode, 5, 0, 0, &word), 0);

@@ -92,7 +92,6 @@ TEST_F(Worker, SendsWritesInCallOrderAndKeepsTheCacheFresh) {
 
 TEST_F(Worker, ReadsAPortWhoseDeviceComesAndGoesWithoutACallAndTellsItsState) {
     PonerMemoriACeroSifallo(0);
-    LinkToNothing("com3");
     testing::internal::CaptureStderr();
     AnadirLecturaVLX2(3, 0, 5, 0, 0x10, 2, kDirect, nullptr);
     EXPECT_TRUE(Eventually([] { return CogerEstadoVLX2(3, 5) == 0; }, milliseconds(3000)));
@@ -206,7 +205,6 @@ TEST_F(Worker, AModuleOnAPortWithoutItsDeviceKeepsTheOtherPortsAtTheirPace) {
     AnadirLecturaVLX2(1, 0, 5, 0, 0, 2, kDirect, nullptr);
     const milliseconds healthy = TypicalGapBetweenReads(bus, 15);
 
-    LinkToNothing("com4");
     testing::internal::CaptureStderr();
     AnadirZOQ(4, 9, 0, 0, 0, 0);
     const milliseconds withMissing = TypicalGapBetweenReads(bus, 15);

@@ -19,18 +19,16 @@ TEST(PortNames, LinksWinAndMatchWithoutCase) {
     EXPECT_EQ(ResolvePortName("com3"), folder + "COM3");
     EXPECT_EQ(ResolvePortName("Com3"), folder + "COM3");
     EXPECT_EQ(ResolvePortName("com2"), folder + "com2");
-    EXPECT_EQ(ResolvePortName("com4"), "/dev/ttyS3");
     EXPECT_TRUE(PortDevicePresent("com3"));
     EXPECT_FALSE(PortDevicePresent(folder + "com2"));
     EXPECT_FALSE(PortDevicePresent("lpt1"));
 }
 
-TEST(PortNames, ComNumbersAbsolutePathsAndOtherNames) {
+// A name the ports folder does not hold has no device, the machine's own ports included.
+TEST(PortNames, AbsolutePathsAndNamesWithoutAnEntry) {
     baslink::testing::TemporaryConfigHome links;
-    EXPECT_EQ(ResolvePortName("COM1"), "/dev/ttyS0");
-    EXPECT_EQ(ResolvePortName("com20"), "/dev/ttyS19");
     EXPECT_EQ(ResolvePortName("/dev/ttyUSB0"), "/dev/ttyUSB0");
-    for (const char* name : {"com0", "com", "com1x", "lpt1", "", "../com1"}) {
+    for (const char* name : {"com1", "COM4", "com20", "lpt1", "", "../com1"}) {
         EXPECT_FALSE(ResolvePortName(name)) << name;
     }
 }

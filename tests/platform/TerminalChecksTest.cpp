@@ -9,11 +9,9 @@
 #include <string>
 
 #include "LinkHandling.h"
-#include "SessionTerminal.h"
 #include "TestLine.h"
 
 using baslink::platform::IsPseudoTerminal;
-using baslink::platform::IsSessionTerminal;
 using baslink::platform::LinkChain;
 using baslink::platform::ReadLinkChain;
 using baslink::platform::StandsForAnotherTerminal;
@@ -52,7 +50,8 @@ TEST(TerminalChecks, DevicesAreToldByTheirNumbers) {
         {"/dev/console", makedev(5, 1), false, true},
         {"/dev/ptmx", makedev(5, 2), false, true},
         {"/dev/tty0", makedev(4, 0), false, true},
-        {"/dev/tty1", makedev(4, 1), false, false},
+        {"/dev/tty1", makedev(4, 1), false, true},
+        {"/dev/tty63", makedev(4, 63), false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -94,12 +93,4 @@ TEST(TerminalChecks, ALinksWritingSurvivesRenameOwnerAndCopyButNotAWritingAnew) 
 
     EXPECT_EQ(ReadLinkChain(folder / "com3"), LinkChain{});  // nothing there
     EXPECT_EQ(ReadLinkChain("/dev/null"), LinkChain{});      // no link
-}
-
-TEST(TerminalChecks, ASessionsControllingTerminalIsToldFromOtherTerminals) {
-    const baslink::testing::SessionTerminal session;
-    const TestLine line;
-    EXPECT_TRUE(IsSessionTerminal(DeviceNumber(session.path())));
-    EXPECT_FALSE(IsSessionTerminal(DeviceNumber(line.SlavePath())));
-    EXPECT_FALSE(IsSessionTerminal(DeviceNumber("/dev/null")));
 }

@@ -30,6 +30,7 @@ public:
     uint32_t BytesQueued() override { return queued_; }
     std::size_t Read(void*, std::size_t) override { return 0; }
     std::size_t Write(const void*, std::size_t count) override { return count; }
+    bool IsPseudoTerminal() const override { return false; }
 
     WaitResult WaitEvent(uint32_t) override {
         std::unique_lock lock(mutex_);

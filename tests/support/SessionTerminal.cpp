@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,12 +18,17 @@ constexpr int kStartLimitMs = 5000;
 
 SessionTerminal::SessionTerminal() {
     char name[128] = {};
+    const pid_t maker = getpid();
     child_ = forkpty(&master_, name, nullptr, nullptr);
     if (child_ < 0) {
         throw std::runtime_error("cannot make a session on a pseudo-terminal");
     }
     if (child_ == 0) {
-        // The session leader, with the terminal as its own: it says so, then waits.
+        // The session leader, with the terminal as its own: it says so, then waits. It never
+        // outlives its maker, however that ends.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != maker) {
+            _exit(1);
+        }
         (void)write(STDOUT_FILENO, "+", 1);
         for (;;) {
             pause();
