@@ -48,13 +48,21 @@ bool HasBytes(uint32_t size, const void* data) {
     return size == 0 || data != nullptr;
 }
 
-// The block exports' checks, in this order: only the first that fails shows its message.
-bool BlockArgumentsValid(uint8_t port, uint32_t size) {
+bool PacketSizeValid(uint32_t size) {
     if (size > kMaxPacketBytes) {
         ShowLibraryMessage(texts::kMaximumPacket + std::to_string(kMaxPacketBytes));
         return false;
     }
+    return true;
+}
+
+bool PortValid(uint8_t port) {
     return PortArgumentValid(port, texts::kPortAboveZero, texts::kPortBelow);
+}
+
+// The block exports' checks, in this order: only the first that fails shows its message.
+bool BlockArgumentsValid(uint8_t port, uint32_t size) {
+    return PacketSizeValid(size) && PortValid(port);
 }
 
 // One exchange on a regulator's memory: under the lock the port's link mode is stored,
@@ -222,7 +230,12 @@ BASLINK_API uint8_t BASLINK_CALL EscribirBloqueEpromRegulador(uint8_t port, uint
 BASLINK_API uint8_t BASLINK_CALL LeerBloqueEpromRegulador(uint8_t port, uint8_t mode, uint16_t node,
                                                           uint8_t, uint16_t address, uint16_t size,
                                                           uint8_t* destination) {
-    if (Parar == 1 || !HasBytes(size, destination)) {
+    // A size above the packet limit is refused here, before the request: the read of the
+    // bytes would refuse it anyway, and sending first held the caller 20 ms per byte (some
+    // 22 minutes for the largest size) and left a request in the regulator's mailbox. The
+    // port is checked first, as the request's write checked it, so each bad call shows the
+    // message it always showed.
+    if (Parar == 1 || !HasBytes(size, destination) || !PortValid(port) || !PacketSizeValid(size)) {
         return 0;
     }
     const auto request = MailboxHead(kMailboxRead, address, size);
@@ -232,7 +245,6 @@ BASLINK_API uint8_t BASLINK_CALL LeerBloqueEpromRegulador(uint8_t port, uint8_t 
     }
     platform::SleepMs(uint32_t{size} * kEepromMsPerByte);
     platform::PumpMessages();
-    // A size above the packet limit is refused only here, as the read's own check.
     return ReadBlock(port, mode, node, kMailboxBlock, kMailboxData, size, destination);
 }
 

@@ -102,10 +102,10 @@ BASLINK_API uint8_t BASLINK_CALL EscribirBloqueMemoriaRegulador(uint8_t port, ui
                                                                 const uint8_t* source);
 /* A regulator's EEPROM, through the mailbox at block 7, offset 116 of its memory (the
  * fourth argument is not used). The write (at most 20 bytes) returns once the request
- * is acknowledged, not once the regulator has stored it. The read writes its request,
- * waits 20 ms per byte, then reads the bytes (at most 24: a larger size is refused only
- * at that read); the destination receives only the bytes read. Messages as for the
- * block calls. */
+ * is acknowledged, not once the regulator has stored it. The read (at most 24 bytes)
+ * writes its request, waits 20 ms per byte, then reads the bytes; the destination
+ * receives only the bytes read. Messages as for the block calls, but the read checks the
+ * port before the size; a refused call sends nothing and returns at once. */
 BASLINK_API uint8_t BASLINK_CALL EscribirBloqueEpromRegulador(uint8_t port, uint8_t mode,
                                                               uint16_t node, uint8_t unused,
                                                               uint16_t address, uint16_t size,

@@ -151,22 +151,30 @@ TEST_F(RegulatorMemoryExports, BoardReadPausesBeforeItsFetch) {
     EXPECT_LT(Between(written[0], written[1]), milliseconds(90));
 }
 
-TEST_F(RegulatorMemoryExports, RefusedCallsSendNothingAndOnlyTheBlockChecksSpeak) {
+TEST_F(RegulatorMemoryExports, RefusedCallsSendNothingReturnAtOnceAndOnlyTheBlockChecksSpeak) {
     SimulatedBus port20("com20");
     port20.addRegulator(5);
     uint8_t buffer[24] = {};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 25, buffer), 0);
-    EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 24, buffer), 0);
-    EXPECT_EQ(EscribirBloqueMemoriaRegulador(21, kDirect, 5, 0, 0, 24, buffer), 0);
-    EXPECT_EQ(EscribirBloqueEpromRegulador(1, kDirect, 5, 0, 0, 21, buffer), 0);
-    EXPECT_EQ(LeerBloqueEpromRegulador(21, kDirect, 5, 0, 0, 4, buffer), 0);
+    // An EEPROM read that went on to its request would pause 500 ms for 25 bytes.
+    const milliseconds elapsed = TimeOf([&] {
+        EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 25, buffer), 0);
+        EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 24, buffer), 0);
+        EXPECT_EQ(EscribirBloqueMemoriaRegulador(21, kDirect, 5, 0, 0, 24, buffer), 0);
+        EXPECT_EQ(EscribirBloqueEpromRegulador(1, kDirect, 5, 0, 0, 21, buffer), 0);
+        EXPECT_EQ(LeerBloqueEpromRegulador(21, kDirect, 5, 0, 0, 4, buffer), 0);
+        EXPECT_EQ(LeerBloqueEpromRegulador(1, kDirect, 5, 0, 0, 25, buffer), 0);
+        EXPECT_EQ(LeerBloqueEpromRegulador(0, kDirect, 5, 0, 0, 25, buffer), 0);
+    });
+    EXPECT_LT(elapsed, milliseconds(250));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Tamaño máximo de paquete 24\n"
               "Error: Puerto ha de ser > 0\n"
               "Error: Puerto ha de ser < 20\n"
               "Error: Tamaño máximo de paquete 24\n"
-              "Error: Puerto ha de ser < 20\n");
+              "Error: Puerto ha de ser < 20\n"
+              "Error: Tamaño máximo de paquete 24\n"
+              "Error: Puerto ha de ser > 0\n");
 
     testing::internal::CaptureStderr();
     for (const uint8_t port : {0, 21, 255}) {
@@ -242,7 +250,8 @@ TEST_F(RegulatorMemoryExports, ReadsOfAMissingDeviceCountAsThoseOfASilentOne) {
         }
         for (int read = 1; read <= 10; ++read) {
             EXPECT_EQ(LeerWordRegulador(row.port, row.mode, 5, 0, 0, &word), 0);
-            EXPECT_EQ(FalloQDK(row.port), row.mode == kBoard && read >= 3 ? 1 : 0) << "read " << read;
+            EXPECT_EQ(FalloQDK(row.port), row.mode == kBoard && read >= 3 ? 1 : 0)
+                << "read " << read;
             EXPECT_EQ(word, read >= 10 ? 0xFFFF : 0x5555) << "read " << read;
         }
     }
