@@ -104,8 +104,12 @@ BASLINK_API uint8_t BASLINK_CALL EscribirBloqueMemoriaRegulador(uint8_t port, ui
  * fourth argument is not used). The write (at most 20 bytes) returns once the request
  * is acknowledged, not once the regulator has stored it. The read (at most 24 bytes)
  * writes its request, waits 20 ms per byte, then reads the bytes; the destination
- * receives only the bytes read. Messages as for the block calls, but the read checks the
- * port before the size; a refused call sends nothing and returns at once. */
+ * receives only the bytes read. One EEPROM call of a regulator (a port and a node, of
+ * which the line carries the low ten bits) runs at a time: another thread's waits for it,
+ * while other calls go on during the read's wait. An EEPROM call from a handler run while
+ * its thread is inside one (the read's wait pumps window messages too) is refused.
+ * Messages as for the block calls, but the read checks the port before the size; a
+ * refused call sends nothing and returns 0 at once. */
 BASLINK_API uint8_t BASLINK_CALL EscribirBloqueEpromRegulador(uint8_t port, uint8_t mode,
                                                               uint16_t node, uint8_t unused,
                                                               uint16_t address, uint16_t size,
