@@ -6,7 +6,10 @@
  *
  * A call that exchanges on the bus blocks its thread until the reply comes or its
  * wait runs out (500 ms per frame); the thread's window messages keep flowing
- * meanwhile. A call that starts an exchange from such a message handler, on the
+ * meanwhile. The library exchanges on one port at a time: while a call waits on a
+ * device that is there but silent, calls on every other port wait too, from other
+ * threads as well (up to 6.4 s was seen with a thread per port and one device
+ * stopped). A call that starts an exchange from such a message handler, on the
  * thread that is waiting, is refused at once: it sends nothing and returns its
  * failure value. A port whose device goes away (an adapter unplugged) or cannot be
  * opened fails its calls at once, as if the device stayed silent (the failure counts
