@@ -3,6 +3,8 @@
 // the worker use. Each exchange runs in the link mode its caller names and holds the
 // driver's lock (ExchangeLock) from storing that mode to the end of the exchange, so the
 // worker never sees a port's mode or receive check change in the middle of one of its own.
+// An EEPROM call holds its regulator's mailbox (MailboxLock) from its request to its last
+// frame, taken before the driver's lock.
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include "PortArgument.h"
 #include "PortObjects.h"
 #include "RegulatorAccess.h"
+#include "RegulatorMailbox.h"
 #include "RegulatorMemory.h"
 #include "SeccionCritica.h"
 #include "UserInterface.h"
@@ -48,13 +51,21 @@ bool HasBytes(uint32_t size, const void* data) {
     return size == 0 || data != nullptr;
 }
 
-// The block exports' checks, in this order: only the first that fails shows its message.
-bool BlockArgumentsValid(uint8_t port, uint32_t size) {
+bool PacketSizeValid(uint32_t size) {
     if (size > kMaxPacketBytes) {
         ShowLibraryMessage(texts::kMaximumPacket + std::to_string(kMaxPacketBytes));
         return false;
     }
+    return true;
+}
+
+bool PortValid(uint8_t port) {
     return PortArgumentValid(port, texts::kPortAboveZero, texts::kPortBelow);
+}
+
+// The block exports' checks, in this order: only the first that fails shows its message.
+bool BlockArgumentsValid(uint8_t port, uint32_t size) {
+    return PacketSizeValid(size) && PortValid(port);
 }
 
 // One exchange on a regulator's memory: under the lock the port's link mode is stored,
@@ -211,6 +222,10 @@ BASLINK_API uint8_t BASLINK_CALL EscribirBloqueEpromRegulador(uint8_t port, uint
     const auto head = MailboxHead(kMailboxWrite, address, size);
     std::copy(head.begin(), head.end(), request.begin());
     std::copy_n(source, size, request.begin() + kMailboxHead);
+    const MailboxLock mailbox(port, node);
+    if (!mailbox.Held()) {
+        return 0;
+    }
     return WriteBlock(port, mode, node, kMailboxBlock, kMailboxRequest,
                       static_cast<uint16_t>(size + kMailboxHead), request.data());
 }
@@ -222,7 +237,20 @@ BASLINK_API uint8_t BASLINK_CALL EscribirBloqueEpromRegulador(uint8_t port, uint
 BASLINK_API uint8_t BASLINK_CALL LeerBloqueEpromRegulador(uint8_t port, uint8_t mode, uint16_t node,
                                                           uint8_t, uint16_t address, uint16_t size,
                                                           uint8_t* destination) {
-    if (Parar == 1 || !HasBytes(size, destination)) {
+    // A size above the packet limit is refused here, before the request: the read of the
+    // bytes would refuse it anyway, and sending first held the caller 20 ms per byte (some
+    // 22 minutes for the largest size) and left a request in the regulator's mailbox. The
+    // port is checked first, as the request's write checked it, so each bad call shows the
+    // message it always showed.
+    if (Parar == 1 || !HasBytes(size, destination) || !PortValid(port) || !PacketSizeValid(size)) {
+        return 0;
+    }
+    // The regulator's mailbox is held from the request to the read of its bytes: two
+    // threads reading one regulator's EEPROM each wrote their request over the other's in
+    // the pause and took the other's bytes as their own. The driver's lock is still let go
+    // for the pause, so calls to other regulators and ports go on meanwhile.
+    const MailboxLock mailbox(port, node);
+    if (!mailbox.Held()) {
         return 0;
     }
     const auto request = MailboxHead(kMailboxRead, address, size);
@@ -232,7 +260,6 @@ BASLINK_API uint8_t BASLINK_CALL LeerBloqueEpromRegulador(uint8_t port, uint8_t 
     }
     platform::SleepMs(uint32_t{size} * kEepromMsPerByte);
     platform::PumpMessages();
-    // A size above the packet limit is refused only here, as the read's own check.
     return ReadBlock(port, mode, node, kMailboxBlock, kMailboxData, size, destination);
 }
 

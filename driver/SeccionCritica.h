@@ -16,7 +16,8 @@
 //       port's ModoDirecto from its store to the end of the exchange, FallosLectura, and
 //       the writes of FallosQdk (an atomic byte, which FalloQDK reads without the lock).
 //       The settings MemoriaACeroSiFallo and DelayTransmisiones are atomics outside any
-//       lock. An EEPROM read of a regulator lets go of the lock between its two exchanges.
+//       lock. An EEPROM read of a regulator lets go of the lock between its two exchanges
+//       (its regulator's mailbox stays held).
 //       The read cache (ReadCache.h): each port's Peticiones, Lecturas (the blocks with
 //       their cached bytes and Fallos), IndiceLectura and Descripcion, and the write queue
 //       EscriturasPendientes, with the one cursor of each list. Taken by the cache exports
@@ -33,6 +34,13 @@
 //       refused, or held by another program, costs its open and a few system calls on the
 //       descriptor, whatever else runs on the machine; and it says nothing (SilentPortOpens,
 //       a thread-local count of the steps' own, takes no lock).
+//   Regulator mailboxes (MailboxLock in RegulatorMailbox.h; one per port and regulator)
+//       A regulator's EEPROM mailbox (block 7 of its memory, from offset 116 on), from an
+//       EEPROM call's request to its last frame, across the read's pause. Taken by the host
+//       threads in EscribirBloqueEpromRegulador and LeerBloqueEpromRegulador, before
+//       SeccionCritica; refused, not awaited, by a thread that holds SeccionCritica or a
+//       mailbox already. The list of held mailboxes has a lock of its own, held only to
+//       mark a mailbox held or free, never while taking another.
 //   PortTable lifetime (PortObjects.h; shared and exclusive)
 //       That the 20 port objects exist, for the exports that read them without
 //       SeccionCritica. Exclusive only while they are released, under SeccionCritica.
@@ -57,11 +65,11 @@
 //   The serial component's own locks (serial/ThreadComPort.h)
 //       Its device, its receive buffer and its deliveries.
 //
-// Order: SeccionCritica, then PortTable lifetime, then the component's locks; the
-// component's delivery lock, then the reply notice, then the component's buffer lock (a
-// reader thread judges under its delivery lock; a waiting thread reads the collected bytes
-// under the notice). The module lock and the reply store's lock come after SeccionCritica
-// and are never held while taking any other lock.
+// Order: a regulator mailbox, then SeccionCritica, then PortTable lifetime, then the
+// component's locks; the component's delivery lock, then the reply notice, then the
+// component's buffer lock (a reader thread judges under its delivery lock; a waiting thread
+// reads the collected bytes under the notice). The module lock and the reply store's lock
+// come after SeccionCritica and are never held while taking any other lock.
 //
 // Rules:
 //   - A receive handler (it runs on the port's reader thread) never takes SeccionCritica:
@@ -73,6 +81,9 @@
 //   - A thread already inside a bus exchange starts no other: the exports pump window
 //     messages while they wait, and a handler run by that pumping must not walk through
 //     the re-entrant lock into the exchange in flight. ExchangeLock refuses it.
+//   - A thread takes one mailbox at a time, and none while it holds SeccionCritica: it
+//     would wait for its own EEPROM call (a handler run by the read's pause), or for a
+//     holder that waits for SeccionCritica. MailboxLock refuses it.
 //   - Re-entry proper stays allowed: a holder's own routines take the lock again (the
 //     worker's point-module poll and the free-form exchange inside it; an export and its
 //     per-size routines).

@@ -8,7 +8,10 @@
  * wait runs out (500 ms per frame); the thread's window messages keep flowing
  * meanwhile. A call that starts an exchange from such a message handler, on the
  * thread that is waiting, is refused at once: it sends nothing and returns its
- * failure value. A port whose device goes away (an adapter unplugged) or cannot be
+ * failure value. The library exchanges on one port at a time: while a call waits on a
+ * device that is there but silent, calls on every other port wait too, from other
+ * threads as well (up to 6.4 s was seen with a thread per port and one device
+ * stopped). A port whose device goes away (an adapter unplugged) or cannot be
  * opened fails its calls at once, as if the device stayed silent (the failure counts
  * alike), and shows "DLL AbrirPuerto: Imposible Abrir Puerto comN" once, at the first
  * call that fails to open it since it last opened. Every call, and the background work
@@ -104,10 +107,14 @@ BASLINK_API uint8_t BASLINK_CALL EscribirBloqueMemoriaRegulador(uint8_t port, ui
                                                                 const uint8_t* source);
 /* A regulator's EEPROM, through the mailbox at block 7, offset 116 of its memory (the
  * fourth argument is not used). The write (at most 20 bytes) returns once the request
- * is acknowledged, not once the regulator has stored it. The read writes its request,
- * waits 20 ms per byte, then reads the bytes (at most 24: a larger size is refused only
- * at that read); the destination receives only the bytes read. Messages as for the
- * block calls. */
+ * is acknowledged, not once the regulator has stored it. The read (at most 24 bytes)
+ * writes its request, waits 20 ms per byte, then reads the bytes; the destination
+ * receives only the bytes read. One EEPROM call of a regulator (a port and a node, of
+ * which the line carries the low ten bits) runs at a time: another thread's waits for it,
+ * while other calls go on during the read's wait. An EEPROM call from a handler run while
+ * its thread is inside one (the read's wait pumps window messages too) is refused.
+ * Messages as for the block calls, but the read checks the port before the size; a
+ * refused call sends nothing and returns 0 at once. */
 BASLINK_API uint8_t BASLINK_CALL EscribirBloqueEpromRegulador(uint8_t port, uint8_t mode,
                                                               uint16_t node, uint8_t unused,
                                                               uint16_t address, uint16_t size,

@@ -23,6 +23,14 @@ using sim::Bytes;
 using sim::FaultAction;
 using sim::FrameKind;
 
+// A QCoreApplication on the test's thread, so that the library's waits run its timers.
+struct PumpingApplication {
+    int argc = 1;
+    char name[7] = "guards";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+};
+
 class ExchangeGuards : public DriverObjectsTest {
 protected:
     // Records each message in `messages`, marked when its thread held the lock as it was
@@ -53,10 +61,7 @@ TEST_F(ExchangeGuards, AMessageOfAnExchangeIsShownOnceTheLockIsLetGo) {
 }
 
 TEST_F(ExchangeGuards, AnExportCalledFromTheWaitsMessagePumpingIsRefusedAndTheOuterCallUnharmed) {
-    int argc = 1;
-    char name[] = "guards";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    const PumpingApplication application;
 
     sim::SimulatedBus bus("com1");
     bus.board().setEeprom(0, {1, 2, 3, 4});
@@ -91,6 +96,41 @@ TEST_F(ExchangeGuards, AnExportCalledFromTheWaitsMessagePumpingIsRefusedAndTheOu
     EXPECT_EQ(bus.board().resetCount(), 0u);
     // Outside the exchange the same call goes through.
     EXPECT_EQ(LeerBloqueEpromQDK(1, 100, 4, inner), 1);
+}
+
+// The EEPROM read pumps window messages in its pause, outside any exchange, with its
+// regulator's mailbox held: an EEPROM call of a handler run there would wait for its own
+// thread.
+TEST_F(ExchangeGuards, AnEepromCallFromTheEepromReadsPauseIsRefusedAndTheReadUnharmed) {
+    const PumpingApplication application;
+
+    sim::SimulatedBus bus("com1");
+    bus.addRegulator(5).setEeprom(0x0100, {1, 2, 3, 4});
+    constexpr uint8_t kDirect = 1;
+    uint8_t byte = 0;
+    ASSERT_EQ(LeerByteRegulador(1, kDirect, 5, 0, 0, &byte), 1);  // opens the port
+    bus.clearFrames();
+
+    std::vector<int> innerResults;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        uint8_t inner[4] = {};
+        const uint8_t one = 1;
+        innerResults.push_back(LeerBloqueEpromRegulador(1, kDirect, 5, 0, 0x0100, 4, inner));
+        innerResults.push_back(EscribirBloqueEpromRegulador(1, kDirect, 5, 0, 0x0100, 1, &one));
+        innerResults.push_back(LeerBloqueEpromRegulador(1, kDirect, 6, 0, 0x0100, 4, inner));
+    });
+    timer.start();
+    uint8_t outer[4] = {};
+    EXPECT_EQ(LeerBloqueEpromRegulador(1, kDirect, 5, 0, 0x0100, 4, outer), 1);
+    timer.stop();
+
+    EXPECT_EQ(Bytes(outer, outer + 4), (Bytes{1, 2, 3, 4}));
+    ASSERT_FALSE(innerResults.empty());
+    EXPECT_EQ(std::count(innerResults.begin(), innerResults.end(), 0),
+              static_cast<std::ptrdiff_t>(innerResults.size()));
+    EXPECT_EQ(bus.receivedCount(), 2u);  // the outer call's request and read, nothing else
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <latch>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,22 +155,30 @@ TEST_F(RegulatorMemoryExports, BoardReadPausesBeforeItsFetch) {
     EXPECT_LT(Between(written[0], written[1]), milliseconds(90));
 }
 
-TEST_F(RegulatorMemoryExports, RefusedCallsSendNothingAndOnlyTheBlockChecksSpeak) {
+TEST_F(RegulatorMemoryExports, RefusedCallsSendNothingReturnAtOnceAndOnlyTheBlockChecksSpeak) {
     SimulatedBus port20("com20");
     port20.addRegulator(5);
     uint8_t buffer[24] = {};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 25, buffer), 0);
-    EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 24, buffer), 0);
-    EXPECT_EQ(EscribirBloqueMemoriaRegulador(21, kDirect, 5, 0, 0, 24, buffer), 0);
-    EXPECT_EQ(EscribirBloqueEpromRegulador(1, kDirect, 5, 0, 0, 21, buffer), 0);
-    EXPECT_EQ(LeerBloqueEpromRegulador(21, kDirect, 5, 0, 0, 4, buffer), 0);
+    // An EEPROM read that went on to its request would pause 500 ms for 25 bytes.
+    const milliseconds elapsed = TimeOf([&] {
+        EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 25, buffer), 0);
+        EXPECT_EQ(LeerBloqueMemoriaRegulador(0, kDirect, 5, 0, 0, 24, buffer), 0);
+        EXPECT_EQ(EscribirBloqueMemoriaRegulador(21, kDirect, 5, 0, 0, 24, buffer), 0);
+        EXPECT_EQ(EscribirBloqueEpromRegulador(1, kDirect, 5, 0, 0, 21, buffer), 0);
+        EXPECT_EQ(LeerBloqueEpromRegulador(21, kDirect, 5, 0, 0, 4, buffer), 0);
+        EXPECT_EQ(LeerBloqueEpromRegulador(1, kDirect, 5, 0, 0, 25, buffer), 0);
+        EXPECT_EQ(LeerBloqueEpromRegulador(0, kDirect, 5, 0, 0, 25, buffer), 0);
+    });
+    EXPECT_LT(elapsed, milliseconds(250));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Tamaño máximo de paquete 24\n"
               "Error: Puerto ha de ser > 0\n"
               "Error: Puerto ha de ser < 20\n"
               "Error: Tamaño máximo de paquete 24\n"
-              "Error: Puerto ha de ser < 20\n");
+              "Error: Puerto ha de ser < 20\n"
+              "Error: Tamaño máximo de paquete 24\n"
+              "Error: Puerto ha de ser > 0\n");
 
     testing::internal::CaptureStderr();
     for (const uint8_t port : {0, 21, 255}) {
@@ -240,7 +252,8 @@ TEST_F(RegulatorMemoryExports, ReadsOfAMissingDeviceCountAsThoseOfASilentOne) {
         }
         for (int read = 1; read <= 10; ++read) {
             EXPECT_EQ(LeerWordRegulador(row.port, row.mode, 5, 0, 0, &word), 0);
-            EXPECT_EQ(FalloQDK(row.port), row.mode == kBoard && read >= 3 ? 1 : 0) << "read " << read;
+            EXPECT_EQ(FalloQDK(row.port), row.mode == kBoard && read >= 3 ? 1 : 0)
+                << "read " << read;
             EXPECT_EQ(word, read >= 10 ? 0xFFFF : 0x5555) << "read " << read;
         }
     }
@@ -365,6 +378,81 @@ TEST_F(RegulatorMemoryExports, OtherExchangesRunWhileAnEepromReadWaits) {
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[1].size(), 7u);  // the byte read, between request and read
     EXPECT_EQ(received[2][8], 120);     // the EEPROM read, from the mailbox's data
+}
+
+// Two threads write their own bytes to one regulator's EEPROM and read them back, while a
+// third reads a regulator on another port over and over. The second thread names the
+// regulator 1029, which the line carries as 5.
+TEST_F(RegulatorMemoryExports, EepromCallsOfOneRegulatorTakeTurnsWhileAnotherPortGoesOn) {
+    bus.addRegulator(5);
+    SimulatedBus otherPort("com2");
+    otherPort.addRegulator(9);
+    uint8_t byte = 0;
+    ASSERT_EQ(LeerByteRegulador(1, kBoard, 5, 0, 0, &byte), 1);  // opens the ports
+    ASSERT_EQ(LeerByteRegulador(2, kDirect, 9, 0, 0, &byte), 1);
+    bus.clearFrames();
+    otherPort.clearFrames();
+
+    std::atomic<bool> eepromDone{false};
+    std::thread otherCalls([&] {
+        uint8_t value = 0;
+        while (!eepromDone) {
+            ASSERT_EQ(LeerByteRegulador(2, kDirect, 9, 0, 0, &value), 1);
+        }
+    });
+    struct Caller {
+        uint16_t node;
+        uint16_t address;
+        uint8_t firstByte;
+    };
+    constexpr int kRounds = 3;
+    constexpr uint16_t kSize = 8;
+    std::latch start(2);
+    std::vector<std::thread> callers;
+    for (const Caller caller : {Caller{5, 0x300, 0x10}, Caller{1029, 0x340, 0x80}}) {
+        callers.emplace_back([&start, caller] {
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round) {
+                Bytes written(kSize);
+                std::iota(written.begin(), written.end(), caller.firstByte + round * kSize);
+                Bytes read(kSize);
+                EXPECT_EQ(EscribirBloqueEpromRegulador(1, kBoard, caller.node, 0, caller.address,
+                                                       kSize, written.data()),
+                          1);
+                EXPECT_EQ(LeerBloqueEpromRegulador(1, kBoard, caller.node, 0, caller.address, kSize,
+                                                   read.data()),
+                          1);
+                EXPECT_EQ(read, written) << "node " << caller.node << ", round " << round;
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    eepromDone = true;
+    otherCalls.join();
+
+    // Each read's pause runs from the send of its request to the send of its read; the
+    // other port's exchanges went on in every one.
+    std::vector<LoggedFrame> requests;
+    std::vector<LoggedFrame> reads;
+    for (const LoggedFrame& send : FramesOf(bus, FrameKind::BoardSend)) {
+        const Bytes payload = PayloadOf(send);
+        if (payload[4] == 0x08 && payload[9] == 1) {  // a write of an EEPROM read's request
+            requests.push_back(send);
+        } else if (payload[4] == 0x07) {
+            reads.push_back(send);
+        }
+    }
+    ASSERT_EQ(requests.size(), 2u * kRounds);
+    ASSERT_EQ(reads.size(), requests.size());
+    const auto otherFrames = otherPort.receivedFrames();
+    for (std::size_t pause = 0; pause < requests.size(); ++pause) {
+        const auto during = std::count_if(otherFrames.begin(), otherFrames.end(), [&](auto& frame) {
+            return frame.time > requests[pause].time && frame.time < reads[pause].time;
+        });
+        EXPECT_GE(during, 10) << "pause " << pause;
+    }
 }
 
 TEST_F(RegulatorMemoryExports, WhileTheLibraryStopsEveryMemoryCallRefusesAtOnce) {
