@@ -16,33 +16,26 @@
 namespace baslink::ini {
 namespace {
 
-// One line of the file: [begin, end) is its text, `next` the start of the line after it
-// (end plus the length of its terminator).
-struct Line {
-    std::size_t begin;
-    std::size_t end;
-    std::size_t next;
-};
-
-std::vector<Line> SplitLines(const std::string& text) {
-    std::vector<Line> lines;
+// Calls `visit` with each line of `text`: [begin, end) is its text, `next` the start of the
+// line after it (end plus the length of its terminator).
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t newline = text.find('\n', begin);
         if (newline == std::string::npos) {
             // A CR that ends the file ends its last line, as it would before a LF.
             const std::size_t end = text.back() == '\r' ? text.size() - 1 : text.size();
-            lines.push_back({begin, std::max(begin, end), text.size()});
-            break;
+            visit(begin, std::max(begin, end), text.size());
+            return;
         }
         std::size_t end = newline;
         if (end > begin && text[end - 1] == '\r') {
             --end;
         }
-        lines.push_back({begin, end, newline + 1});
+        visit(begin, end, newline + 1);
         begin = newline + 1;
     }
-    return lines;
 }
 
 bool IsBlank(char c) {
@@ -59,18 +52,10 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string LowerAsciiCopy(std::string_view text) {
     std::string lower(text);
     std::ranges::transform(lower, lower.begin(), LowerAscii);
     return lower;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // The section a header line names, or nothing when the line is no header.
@@ -102,56 +87,6 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
     return KeyLine{Trim(line.substr(0, equals)), equals};
 }
 
-// Where the "=" of a key line stands, when the line sets `key`.
-std::optional<std::size_t> KeyAssignment(std::string_view line, std::string_view key) {
-    const auto parsed = ParseKeyLine(line);
-    if (!parsed || !EqualsIgnoreCase(parsed->key, key)) {
-        return std::nullopt;
-    }
-    return parsed->equals;
-}
-
-// What a search for one key found: the section's header line, the key's line and the last
-// line of the section that holds anything (where a new key goes after).
-struct Found {
-    std::optional<std::size_t> header;
-    std::optional<std::size_t> keyLine;
-    std::size_t equals = 0;
-    std::size_t lastFilled = 0;
-};
-
-Found FindKey(const std::string& text, const std::vector<Line>& lines, std::string_view section,
-              std::string_view key) {
-    Found found;
-    const auto view = [&](const Line& line) {
-        return std::string_view(text).substr(line.begin, line.end - line.begin);
-    };
-    std::size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        const auto name = SectionName(view(lines[i]));
-        if (name && EqualsIgnoreCase(*name, section)) {
-            break;
-        }
-    }
-    if (i == lines.size()) {
-        return found;
-    }
-    found.header = i;
-    found.lastFilled = i;
-    const std::string_view wantedKey = Trim(key);
-    for (++i; i < lines.size() && !SectionName(view(lines[i])); ++i) {
-        if (const auto equals = KeyAssignment(view(lines[i]), wantedKey)) {
-            found.keyLine = i;
-            found.equals = *equals;
-            return found;
-        }
-        if (!Trim(view(lines[i])).empty()) {
-            found.lastFilled = i;
-        }
-    }
-    return found;
-}
-
 // The whole text of a Readable file, read in pieces so that a file that grew past the
 // limit after it was measured is refused all the same. Running out of memory for the text
 // is a failed read like any other: the caller treats the file as unreadable.
@@ -165,6 +100,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
     try {
         std::string text;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error) {
+            text.reserve(std::min(size, kMaxFileSize));
+        }
         std::array<char, 64 * 1024> piece;
         while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
             const auto count = static_cast<std::size_t>(file.gcount());
@@ -199,37 +139,6 @@ std::string_view LastLineCompletion(const std::string& text, std::string_view eo
         return {};
     }
     return text.back() == '\r' ? "\n" : eol;
-}
-
-std::string WithValue(const std::string& text, std::string_view section, std::string_view key,
-                      std::string_view value) {
-    const std::vector<Line> lines = SplitLines(text);
-    const std::string_view eol = LineEnd(text);
-    const Found found = FindKey(text, lines, section, key);
-
-    std::string updated;
-    if (!found.header) {
-        updated = text;
-        updated += LastLineCompletion(text, eol);
-        updated.append("[").append(section).append("]").append(eol);
-        updated.append(key).append("=").append(value).append(eol);
-        return updated;
-    }
-    if (found.keyLine) {
-        const Line& line = lines[*found.keyLine];
-        updated = text.substr(0, line.begin + found.equals + 1);
-        updated.append(value);
-        updated.append(text, line.end, std::string::npos);
-        return updated;
-    }
-    const Line& after = lines[found.lastFilled];
-    updated = text.substr(0, after.next);
-    if (after.next == text.size()) {
-        updated += LastLineCompletion(text, eol);  // the section's last line ends the file
-    }
-    updated.append(key).append("=").append(value).append(eol);
-    updated.append(text, after.next, std::string::npos);
-    return updated;
 }
 
 // Names a read would not find again, or that would break the lines around them.
@@ -321,68 +230,182 @@ bool Readable(const std::string& path) {
     return !error && size <= kMaxFileSize && ::access(path.c_str(), R_OK) == 0;
 }
 
-Snapshot::Snapshot(const std::string& path) {
-    const auto text = ReadWholeFile(path);
-    if (!text) {
-        return;
-    }
+Document::Document(std::string text) : text_(std::move(text)) {
     // Lines under a repeated section header belong to no section a lookup can reach.
-    std::unordered_map<std::string, std::string>* current = nullptr;
-    for (const Line& line : SplitLines(*text)) {
-        const std::string_view content =
-            std::string_view(*text).substr(line.begin, line.end - line.begin);
-        if (const auto name = SectionName(content)) {
-            const auto [entry, isNew] = sections_.try_emplace(LowerAsciiCopy(*name));
-            current = isNew ? &entry->second : nullptr;
-            continue;
+    std::optional<std::uint32_t> current;
+    std::vector<KeyPlace> keys;
+    ForEachLine(text_, [&](std::size_t begin, std::size_t end, std::size_t next) {
+        const std::string_view line = std::string_view(text_).substr(begin, end - begin);
+        if (const auto name = SectionName(line)) {
+            const auto number = static_cast<std::uint32_t>(sections_.size());
+            const bool isNew = sectionNumbers_.try_emplace(LowerAsciiCopy(*name), number).second;
+            current = isNew ? std::optional(number) : std::nullopt;
+            if (isNew) {
+                sections_.emplace_back().addAt = next;
+            }
+            return;
         }
-        const auto keyLine = ParseKeyLine(content);
-        if (current == nullptr || !keyLine) {
-            continue;
+        if (!current || Trim(line).empty()) {
+            return;
         }
-        const std::string_view value = Trim(content.substr(keyLine->equals + 1));
-        current->try_emplace(LowerAsciiCopy(keyLine->key), value.substr(0, kMaxValueLength));
+        sections_[*current].addAt = next;
+        if (const auto keyLine = ParseKeyLine(line)) {
+            const auto nameBegin = static_cast<std::size_t>(keyLine->key.data() - text_.data());
+            keys.push_back({*current, static_cast<std::uint32_t>(nameBegin),
+                            static_cast<std::uint32_t>(keyLine->key.size()),
+                            static_cast<std::uint32_t>(begin + keyLine->equals + 1),
+                            static_cast<std::uint32_t>(end)});
+        }
+    });
+    sectionsRead_ = static_cast<std::uint32_t>(sections_.size());
+    keys_ = KeyTable(text_, std::move(keys));
+}
+
+std::optional<Document> Document::Read(const std::string& path) {
+    // A name the system cannot look up (too long, a loop of links) reads as nothing.
+    std::error_code lookup;
+    const bool exists = std::filesystem::exists(path, lookup);
+    if (lookup) {
+        return std::nullopt;
+    }
+    if (!exists) {
+        return Document();
+    }
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return Document(std::move(*text));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
 }
 
-std::optional<std::string> Snapshot::Value(std::string_view section, std::string_view key) const {
-    const auto found = sections_.find(LowerAsciiCopy(section));
-    if (found == sections_.end()) {
+std::optional<std::uint32_t> Document::SectionNumber(std::string_view section) const {
+    const auto found = sectionNumbers_.find(LowerAsciiCopy(section));
+    return found != sectionNumbers_.end() ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<std::string> Document::Value(std::string_view section, std::string_view key) const {
+    const auto number = SectionNumber(section);
+    if (!number) {
         return std::nullopt;
     }
-    const auto value = found->second.find(LowerAsciiCopy(Trim(key)));
-    if (value == found->second.end()) {
-        return std::nullopt;
+    const std::string_view name = Trim(key);
+    std::string_view stored;
+    if (const KeyPlace* place = keys_.Find(text_, *number, name)) {
+        const auto replacement = replaced_.find(place->valueBegin);
+        stored = replacement != replaced_.end()
+                     ? std::string_view(replacement->second.value)
+                     : std::string_view(text_).substr(place->valueBegin,
+                                                      place->valueEnd - place->valueBegin);
+    } else {
+        const Section& found = sections_[*number];
+        const auto added = found.addedByName.find(LowerAsciiCopy(name));
+        if (added == found.addedByName.end()) {
+            return std::nullopt;
+        }
+        stored = found.added[added->second].value;
     }
-    return value->second;
+    return std::string(Trim(stored).substr(0, kMaxValueLength));
+}
+
+bool Document::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (BreaksStructure(section, key, value)) {
+        return false;
+    }
+    auto number = SectionNumber(section);
+    if (!number) {
+        number = static_cast<std::uint32_t>(sections_.size());
+        sections_.emplace_back().name = section;
+        sectionNumbers_.emplace(LowerAsciiCopy(section), *number);
+    }
+    const std::string_view name = Trim(key);
+    if (const KeyPlace* place = keys_.Find(text_, *number, name)) {
+        replaced_.insert_or_assign(place->valueBegin,
+                                   Replacement{place->valueEnd, std::string(value)});
+        return true;
+    }
+    Section& target = sections_[*number];
+    const auto [added, isNew] =
+        target.addedByName.try_emplace(LowerAsciiCopy(name), target.added.size());
+    if (isNew) {
+        target.added.push_back({std::string(key), std::string(value)});
+    } else {
+        target.added[added->second].value = value;
+    }
+    return true;
+}
+
+std::string Document::AddedLines(const Section& section, std::string_view eol) const {
+    std::string lines;
+    for (const AddedKey& key : section.added) {
+        lines.append(key.name).append("=").append(key.value).append(eol);
+    }
+    return lines;
+}
+
+std::string Document::Text() const {
+    const std::string_view eol = LineEnd(text_);
+    // The edits inside the text read, in the order they stand: values replaced over
+    // [at, end), keys added at the end of their section (end == at).
+    struct Splice {
+        std::size_t at;
+        std::size_t end;
+        std::string text;
+    };
+    std::vector<Splice> splices;
+    for (const auto& [at, replacement] : replaced_) {
+        splices.push_back({at, replacement.end, replacement.value});
+    }
+    for (std::uint32_t number = 0; number < sectionsRead_; ++number) {
+        const Section& section = sections_[number];
+        if (!section.added.empty()) {
+            splices.push_back({section.addAt, section.addAt, AddedLines(section, eol)});
+        }
+    }
+    std::ranges::sort(splices, {}, &Splice::at);
+
+    std::string text;
+    text.reserve(text_.size());
+    std::size_t copied = 0;
+    for (const Splice& splice : splices) {
+        text.append(text_, copied, splice.at - copied);
+        if (splice.end == splice.at) {
+            text += LastLineCompletion(text, eol);  // the section's last line ends the file
+        }
+        text += splice.text;
+        copied = splice.end;
+    }
+    text.append(text_, copied, std::string::npos);
+    for (std::size_t number = sectionsRead_; number < sections_.size(); ++number) {
+        text += LastLineCompletion(text, eol);
+        text.append("[").append(sections_[number].name).append("]").append(eol);
+        text += AddedLines(sections_[number], eol);
+    }
+    return text;
+}
+
+bool Document::Save(const std::string& path) const {
+    try {
+        return ReplaceFile(ResolvedPath(path), Text());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 std::optional<std::string> ReadString(const std::string& path, std::string_view section,
                                       std::string_view key) {
-    return Snapshot(path).Value(section, key);
+    const auto document = Document::Read(path);
+    return document ? document->Value(section, key) : std::nullopt;
 }
 
 bool WriteString(const std::string& path, std::string_view section, std::string_view key,
                  std::string_view value) {
-    if (BreaksStructure(section, key, value)) {
-        return false;
-    }
     const std::string target = ResolvedPath(path);
-    // A name the system cannot look up (too long, a loop of links) is a refused write.
-    std::error_code lookup;
-    const bool exists = std::filesystem::exists(target, lookup);
-    if (lookup) {
-        return false;
-    }
-    std::string text;
-    if (exists) {
-        auto current = ReadWholeFile(target);
-        if (!current) {
-            return false;
-        }
-        text = std::move(*current);
-    }
-    return ReplaceFile(target, WithValue(text, section, key, value));
+    auto document = Document::Read(target);
+    return document && document->Set(section, key, value) && document->Save(target);
 }
 
 }  // namespace baslink::ini
