@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <vector>
 
@@ -58,99 +57,14 @@ std::string LowerAsciiCopy(std::string_view text) {
     return lower;
 }
 
-// The section a header line names, or nothing when the line is no header.
+// The section a header line names, or nothing when the line is no header. The line comes
+// trimmed of blanks.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
     line.remove_prefix(1);
     return Trim(line.substr(0, line.find(']')));
-}
-
-// A line that sets a key: the key's name and where its "=" stands.
-struct KeyLine {
-    std::string_view key;
-    std::size_t equals;
-};
-
-// Nothing for blank lines, comments and lines without "=".
-std::optional<KeyLine> ParseKeyLine(std::string_view line) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';') {
-        return std::nullopt;
-    }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return KeyLine{Trim(line.substr(0, equals)), equals};
-}
-
-// The whole text of a Readable file, read in pieces so that a file that grew past the
-// limit after it was measured is refused all the same. Running out of memory for the text
-// is a failed read like any other: the caller treats the file as unreadable.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    if (!Readable(path)) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    try {
-        std::string text;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error) {
-            text.reserve(std::min(size, kMaxFileSize));
-        }
-        std::array<char, 64 * 1024> piece;
-        while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(file.gcount());
-            if (text.size() + count > kMaxFileSize) {
-                return std::nullopt;
-            }
-            text.append(piece.data(), count);
-        }
-        if (file.bad()) {
-            return std::nullopt;
-        }
-        return text;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
-
-// New lines follow the file's own line ends; a new file gets CR LF, the line end of the
-// system's files.
-std::string_view LineEnd(const std::string& text) {
-    const std::size_t newline = text.find('\n');
-    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r')) {
-        return "\n";
-    }
-    return "\r\n";
-}
-
-// What completes the line end of a file's last line: nothing after a LF, a LF after a lone
-// CR (kept as the line's end), else a whole line end.
-std::string_view LastLineCompletion(const std::string& text, std::string_view eol) {
-    if (text.empty() || text.back() == '\n') {
-        return {};
-    }
-    return text.back() == '\r' ? "\n" : eol;
-}
-
-// Names a read would not find again, or that would break the lines around them.
-bool BreaksStructure(std::string_view section, std::string_view key, std::string_view value) {
-    const auto hasLineBreak = [](std::string_view s) {
-        return s.find_first_of("\r\n") != std::string_view::npos;
-    };
-    const std::string_view trimmedKey = Trim(key);
-    return hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-           section.find(']') != std::string_view::npos || Trim(section) != section ||
-           key.find('=') != std::string_view::npos || trimmedKey.empty() ||
-           trimmedKey.front() == '[' || trimmedKey.front() == ';';
 }
 
 class FileDescriptor {
@@ -170,7 +84,94 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const std::string& content) {
+// The whole text of a Readable file, read with room for one byte more than it measured,
+// so that a file that grew past the limit after it was measured is refused all the same.
+// Running out of memory for the text is a failed read like any other: the caller treats
+// the file as unreadable.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    if (!Readable(path)) {
+        return std::nullopt;
+    }
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat measured {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &measured) != 0) {
+        return std::nullopt;
+    }
+    try {
+        std::string text(std::min<std::size_t>(measured.st_size, kMaxFileSize) + 1, '\0');
+        std::size_t used = 0;
+        while (true) {
+            if (used == text.size()) {
+                if (used > kMaxFileSize) {
+                    return std::nullopt;
+                }
+                text.resize(std::min<std::size_t>(2 * used, kMaxFileSize + 1));
+            }
+            const ssize_t n = ::read(file.Get(), text.data() + used, text.size() - used);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno != EINTR) {
+                return std::nullopt;
+            }
+            used += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        text.resize(used);
+        return text;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// New lines follow the file's own line ends; a new file gets CR LF, the line end of the
+// system's files.
+std::string_view LineEnd(const std::string& text) {
+    const std::size_t newline = text.find('\n');
+    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r')) {
+        return "\n";
+    }
+    return "\r\n";
+}
+
+// The pieces of a text in the order they are written, each a view of text kept elsewhere,
+// so that a save writes the spans of the text read that it leaves as they are without
+// copying them into one new text first.
+class Pieces {
+public:
+    void Add(std::string_view piece) {
+        if (!piece.empty()) {
+            pieces_.push_back(piece);
+        }
+    }
+
+    // What completes the line end of the last line so far: nothing after a LF, a LF after
+    // a lone CR (kept as the line's end), else a whole line end.
+    std::string_view LastLineCompletion(std::string_view eol) const {
+        if (pieces_.empty() || pieces_.back().back() == '\n') {
+            return {};
+        }
+        return pieces_.back().back() == '\r' ? "\n" : eol;
+    }
+
+    const std::vector<std::string_view>& All() const { return pieces_; }
+
+private:
+    std::vector<std::string_view> pieces_;
+};
+
+// Names a read would not find again, or that would break the lines around them.
+bool BreaksStructure(std::string_view section, std::string_view key, std::string_view value) {
+    const auto hasLineBreak = [](std::string_view s) {
+        return s.find_first_of("\r\n") != std::string_view::npos;
+    };
+    const std::string_view trimmedKey = Trim(key);
+    return hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+           section.find(']') != std::string_view::npos || Trim(section) != section ||
+           key.find('=') != std::string_view::npos || trimmedKey.empty() ||
+           trimmedKey.front() == '[' || trimmedKey.front() == ';';
+}
+
+bool WriteAll(int fd, std::string_view content) {
     std::size_t written = 0;
     while (written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -186,7 +187,7 @@ bool WriteAll(int fd, const std::string& content) {
 }
 
 // Writes a temporary file beside `path` and renames it over the old one.
-bool ReplaceFile(const std::string& path, const std::string& content) {
+bool ReplaceFile(const std::string& path, const Pieces& content) {
     static std::atomic<unsigned> counter{0};
     struct stat old {};
     const bool existed = ::stat(path.c_str(), &old) == 0;
@@ -199,7 +200,8 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     if (file.Get() < 0) {
         return false;
     }
-    bool ok = WriteAll(file.Get(), content);
+    bool ok = std::ranges::all_of(
+        content.All(), [&file](std::string_view piece) { return WriteAll(file.Get(), piece); });
     if (ok && existed) {
         ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
     }
@@ -235,7 +237,10 @@ Document::Document(std::string text) : text_(std::move(text)) {
     std::optional<std::uint32_t> current;
     std::vector<KeyPlace> keys;
     ForEachLine(text_, [&](std::size_t begin, std::size_t end, std::size_t next) {
-        const std::string_view line = std::string_view(text_).substr(begin, end - begin);
+        const std::string_view line = Trim(std::string_view(text_).substr(begin, end - begin));
+        if (line.empty()) {
+            return;
+        }
         if (const auto name = SectionName(line)) {
             const auto number = static_cast<std::uint32_t>(sections_.size());
             const bool isNew = sectionNumbers_.try_emplace(LowerAsciiCopy(*name), number).second;
@@ -245,17 +250,21 @@ Document::Document(std::string text) : text_(std::move(text)) {
             }
             return;
         }
-        if (!current || Trim(line).empty()) {
+        if (!current) {
             return;
         }
         sections_[*current].addAt = next;
-        if (const auto keyLine = ParseKeyLine(line)) {
-            const auto nameBegin = static_cast<std::size_t>(keyLine->key.data() - text_.data());
-            keys.push_back({*current, static_cast<std::uint32_t>(nameBegin),
-                            static_cast<std::uint32_t>(keyLine->key.size()),
-                            static_cast<std::uint32_t>(begin + keyLine->equals + 1),
-                            static_cast<std::uint32_t>(end)});
+        const std::size_t equals = line.find('=');
+        if (line.front() == ';' || equals == std::string_view::npos) {
+            return;  // a comment, or a line that sets nothing
         }
+        const std::string_view name = Trim(line.substr(0, equals));
+        const auto at = [this](std::string_view part) {
+            return static_cast<std::uint32_t>(part.data() - text_.data());
+        };
+        keys.push_back({*current, at(name), static_cast<std::uint32_t>(name.size()),
+                        at(line) + static_cast<std::uint32_t>(equals) + 1,
+                        static_cast<std::uint32_t>(end)});
     });
     sectionsRead_ = static_cast<std::uint32_t>(sections_.size());
     keys_ = KeyTable(text_, std::move(keys));
@@ -346,50 +355,51 @@ std::string Document::AddedLines(const Section& section, std::string_view eol) c
     return lines;
 }
 
-std::string Document::Text() const {
-    const std::string_view eol = LineEnd(text_);
-    // The edits inside the text read, in the order they stand: values replaced over
-    // [at, end), keys added at the end of their section (end == at).
-    struct Splice {
-        std::size_t at;
-        std::size_t end;
-        std::string text;
-    };
-    std::vector<Splice> splices;
-    for (const auto& [at, replacement] : replaced_) {
-        splices.push_back({at, replacement.end, replacement.value});
-    }
-    for (std::uint32_t number = 0; number < sectionsRead_; ++number) {
-        const Section& section = sections_[number];
-        if (!section.added.empty()) {
-            splices.push_back({section.addAt, section.addAt, AddedLines(section, eol)});
-        }
-    }
-    std::ranges::sort(splices, {}, &Splice::at);
-
-    std::string text;
-    text.reserve(text_.size());
-    std::size_t copied = 0;
-    for (const Splice& splice : splices) {
-        text.append(text_, copied, splice.at - copied);
-        if (splice.end == splice.at) {
-            text += LastLineCompletion(text, eol);  // the section's last line ends the file
-        }
-        text += splice.text;
-        copied = splice.end;
-    }
-    text.append(text_, copied, std::string::npos);
-    for (std::size_t number = sectionsRead_; number < sections_.size(); ++number) {
-        text += LastLineCompletion(text, eol);
-        text.append("[").append(sections_[number].name).append("]").append(eol);
-        text += AddedLines(sections_[number], eol);
-    }
-    return text;
-}
-
 bool Document::Save(const std::string& path) const {
     try {
-        return ReplaceFile(ResolvedPath(path), Text());
+        const std::string_view eol = LineEnd(text_);
+        // The texts made for the save; a deque keeps each where it is as it grows, so the
+        // pieces' views of them stay good.
+        std::deque<std::string> made;
+        // The edits inside the text read, in the order they stand: values replaced over
+        // [at, end), keys added at the end of their section (end == at).
+        struct Splice {
+            std::size_t at;
+            std::size_t end;
+            std::string_view text;
+        };
+        std::vector<Splice> splices;
+        for (const auto& [at, replacement] : replaced_) {
+            splices.push_back({at, replacement.end, replacement.value});
+        }
+        for (std::uint32_t number = 0; number < sectionsRead_; ++number) {
+            const Section& section = sections_[number];
+            if (!section.added.empty()) {
+                splices.push_back(
+                    {section.addAt, section.addAt, made.emplace_back(AddedLines(section, eol))});
+            }
+        }
+        std::ranges::sort(splices, {}, &Splice::at);
+
+        Pieces pieces;
+        const std::string_view text(text_);
+        std::size_t kept = 0;
+        for (const Splice& splice : splices) {
+            pieces.Add(text.substr(kept, splice.at - kept));
+            if (splice.end == splice.at) {
+                pieces.Add(pieces.LastLineCompletion(eol));  // the section ends the file
+            }
+            pieces.Add(splice.text);
+            kept = splice.end;
+        }
+        pieces.Add(text.substr(kept));
+        for (std::size_t number = sectionsRead_; number < sections_.size(); ++number) {
+            pieces.Add(pieces.LastLineCompletion(eol));
+            const Section& section = sections_[number];
+            pieces.Add(made.emplace_back("[" + section.name + "]" + std::string(eol) +
+                                         AddedLines(section, eol)));
+        }
+        return ReplaceFile(ResolvedPath(path), pieces);
     } catch (const std::bad_alloc&) {
         return false;
     }

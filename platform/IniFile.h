@@ -72,8 +72,8 @@ private:
         std::size_t addAt = 0;
         std::string name;  // as set, for a section added since reading
         std::vector<AddedKey> added;
-        std::unordered_map<std::string, std::size_t>
-            addedByName;  // lower-case name: place in added
+        // Places in `added` by lower-case name.
+        std::unordered_map<std::string, std::size_t> addedByName;
     };
     struct Replacement {
         std::size_t end;
@@ -82,7 +82,6 @@ private:
 
     std::optional<std::uint32_t> SectionNumber(std::string_view section) const;
     std::string AddedLines(const Section& section, std::string_view eol) const;
-    std::string Text() const;
 
     std::string text_;
     KeyTable keys_;                  // the keys of the text read
