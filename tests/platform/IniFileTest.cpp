@@ -38,8 +38,9 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadsMatchWithoutRegardToCaseAndTrimValues) {
-    Put("[Config]\r\nPuerto =  7 \t\r\n[POS]\nPos_X=12\n");
+    Put("[Config]\r\nPuerto =  7 \t\r\nNumInstrucciones=31\r\n[POS]\nPos_X=12\n");
     EXPECT_EQ(ReadString(path_, "CONFIG", "puerto"), "7");
+    EXPECT_EQ(ReadString(path_, "config", "NUMINSTRUCCIONES"), "31");
     EXPECT_EQ(ReadString(path_, "pos", "POS_X"), "12");
     EXPECT_EQ(ReadString(path_, "CONFIG", "Pos_X"), std::nullopt) << "keys belong to a section";
     EXPECT_EQ(ReadString(path_, "Otra", "Puerto"), std::nullopt);
