@@ -5,44 +5,36 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <vector>
 
 namespace baslink::ini {
 namespace {
 
-// One line of the file: [begin, end) is its text, `next` the start of the line after it
-// (end plus the length of its terminator).
-struct Line {
-    std::size_t begin;
-    std::size_t end;
-    std::size_t next;
-};
-
-std::vector<Line> SplitLines(const std::string& text) {
-    std::vector<Line> lines;
+// Calls `visit` with each line of `text`: [begin, end) is its text, `next` the start of the
+// line after it (end plus the length of its terminator).
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t newline = text.find('\n', begin);
         if (newline == std::string::npos) {
             // A CR that ends the file ends its last line, as it would before a LF.
             const std::size_t end = text.back() == '\r' ? text.size() - 1 : text.size();
-            lines.push_back({begin, std::max(begin, end), text.size()});
-            break;
+            visit(begin, std::max(begin, end), text.size());
+            return;
         }
         std::size_t end = newline;
         if (end > begin && text[end - 1] == '\r') {
             --end;
         }
-        lines.push_back({begin, end, newline + 1});
+        visit(begin, end, newline + 1);
         begin = newline + 1;
     }
-    return lines;
 }
 
 bool IsBlank(char c) {
@@ -59,189 +51,20 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string LowerAsciiCopy(std::string_view text) {
     std::string lower(text);
     std::ranges::transform(lower, lower.begin(), LowerAscii);
     return lower;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
-// The section a header line names, or nothing when the line is no header.
+// The section a header line names, or nothing when the line is no header. The line comes
+// trimmed of blanks.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
     line.remove_prefix(1);
     return Trim(line.substr(0, line.find(']')));
-}
-
-// A line that sets a key: the key's name and where its "=" stands.
-struct KeyLine {
-    std::string_view key;
-    std::size_t equals;
-};
-
-// Nothing for blank lines, comments and lines without "=".
-std::optional<KeyLine> ParseKeyLine(std::string_view line) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';') {
-        return std::nullopt;
-    }
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return KeyLine{Trim(line.substr(0, equals)), equals};
-}
-
-// Where the "=" of a key line stands, when the line sets `key`.
-std::optional<std::size_t> KeyAssignment(std::string_view line, std::string_view key) {
-    const auto parsed = ParseKeyLine(line);
-    if (!parsed || !EqualsIgnoreCase(parsed->key, key)) {
-        return std::nullopt;
-    }
-    return parsed->equals;
-}
-
-// What a search for one key found: the section's header line, the key's line and the last
-// line of the section that holds anything (where a new key goes after).
-struct Found {
-    std::optional<std::size_t> header;
-    std::optional<std::size_t> keyLine;
-    std::size_t equals = 0;
-    std::size_t lastFilled = 0;
-};
-
-Found FindKey(const std::string& text, const std::vector<Line>& lines, std::string_view section,
-              std::string_view key) {
-    Found found;
-    const auto view = [&](const Line& line) {
-        return std::string_view(text).substr(line.begin, line.end - line.begin);
-    };
-    std::size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        const auto name = SectionName(view(lines[i]));
-        if (name && EqualsIgnoreCase(*name, section)) {
-            break;
-        }
-    }
-    if (i == lines.size()) {
-        return found;
-    }
-    found.header = i;
-    found.lastFilled = i;
-    const std::string_view wantedKey = Trim(key);
-    for (++i; i < lines.size() && !SectionName(view(lines[i])); ++i) {
-        if (const auto equals = KeyAssignment(view(lines[i]), wantedKey)) {
-            found.keyLine = i;
-            found.equals = *equals;
-            return found;
-        }
-        if (!Trim(view(lines[i])).empty()) {
-            found.lastFilled = i;
-        }
-    }
-    return found;
-}
-
-// The whole text of a Readable file, read in pieces so that a file that grew past the
-// limit after it was measured is refused all the same. Running out of memory for the text
-// is a failed read like any other: the caller treats the file as unreadable.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    if (!Readable(path)) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    try {
-        std::string text;
-        std::array<char, 64 * 1024> piece;
-        while (file.read(piece.data(), piece.size()) || file.gcount() > 0) {
-            const auto count = static_cast<std::size_t>(file.gcount());
-            if (text.size() + count > kMaxFileSize) {
-                return std::nullopt;
-            }
-            text.append(piece.data(), count);
-        }
-        if (file.bad()) {
-            return std::nullopt;
-        }
-        return text;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
-
-// New lines follow the file's own line ends; a new file gets CR LF, the line end of the
-// system's files.
-std::string_view LineEnd(const std::string& text) {
-    const std::size_t newline = text.find('\n');
-    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r')) {
-        return "\n";
-    }
-    return "\r\n";
-}
-
-// What completes the line end of a file's last line: nothing after a LF, a LF after a lone
-// CR (kept as the line's end), else a whole line end.
-std::string_view LastLineCompletion(const std::string& text, std::string_view eol) {
-    if (text.empty() || text.back() == '\n') {
-        return {};
-    }
-    return text.back() == '\r' ? "\n" : eol;
-}
-
-std::string WithValue(const std::string& text, std::string_view section, std::string_view key,
-                      std::string_view value) {
-    const std::vector<Line> lines = SplitLines(text);
-    const std::string_view eol = LineEnd(text);
-    const Found found = FindKey(text, lines, section, key);
-
-    std::string updated;
-    if (!found.header) {
-        updated = text;
-        updated += LastLineCompletion(text, eol);
-        updated.append("[").append(section).append("]").append(eol);
-        updated.append(key).append("=").append(value).append(eol);
-        return updated;
-    }
-    if (found.keyLine) {
-        const Line& line = lines[*found.keyLine];
-        updated = text.substr(0, line.begin + found.equals + 1);
-        updated.append(value);
-        updated.append(text, line.end, std::string::npos);
-        return updated;
-    }
-    const Line& after = lines[found.lastFilled];
-    updated = text.substr(0, after.next);
-    if (after.next == text.size()) {
-        updated += LastLineCompletion(text, eol);  // the section's last line ends the file
-    }
-    updated.append(key).append("=").append(value).append(eol);
-    updated.append(text, after.next, std::string::npos);
-    return updated;
-}
-
-// Names a read would not find again, or that would break the lines around them.
-bool BreaksStructure(std::string_view section, std::string_view key, std::string_view value) {
-    const auto hasLineBreak = [](std::string_view s) {
-        return s.find_first_of("\r\n") != std::string_view::npos;
-    };
-    const std::string_view trimmedKey = Trim(key);
-    return hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-           section.find(']') != std::string_view::npos || Trim(section) != section ||
-           key.find('=') != std::string_view::npos || trimmedKey.empty() ||
-           trimmedKey.front() == '[' || trimmedKey.front() == ';';
 }
 
 class FileDescriptor {
@@ -261,7 +84,94 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const std::string& content) {
+// The whole text of a Readable file, read with room for one byte more than it measured,
+// so that a file that grew past the limit after it was measured is refused all the same.
+// Running out of memory for the text is a failed read like any other: the caller treats
+// the file as unreadable.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    if (!Readable(path)) {
+        return std::nullopt;
+    }
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat measured {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &measured) != 0) {
+        return std::nullopt;
+    }
+    try {
+        std::string text(std::min<std::size_t>(measured.st_size, kMaxFileSize) + 1, '\0');
+        std::size_t used = 0;
+        while (true) {
+            if (used == text.size()) {
+                if (used > kMaxFileSize) {
+                    return std::nullopt;
+                }
+                text.resize(std::min<std::size_t>(2 * used, kMaxFileSize + 1));
+            }
+            const ssize_t n = ::read(file.Get(), text.data() + used, text.size() - used);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno != EINTR) {
+                return std::nullopt;
+            }
+            used += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        text.resize(used);
+        return text;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// New lines follow the file's own line ends; a new file gets CR LF, the line end of the
+// system's files.
+std::string_view LineEnd(const std::string& text) {
+    const std::size_t newline = text.find('\n');
+    if (newline != std::string::npos && (newline == 0 || text[newline - 1] != '\r')) {
+        return "\n";
+    }
+    return "\r\n";
+}
+
+// The pieces of a text in the order they are written, each a view of text kept elsewhere,
+// so that a save writes the spans of the text read that it leaves as they are without
+// copying them into one new text first.
+class Pieces {
+public:
+    void Add(std::string_view piece) {
+        if (!piece.empty()) {
+            pieces_.push_back(piece);
+        }
+    }
+
+    // What completes the line end of the last line so far: nothing after a LF, a LF after
+    // a lone CR (kept as the line's end), else a whole line end.
+    std::string_view LastLineCompletion(std::string_view eol) const {
+        if (pieces_.empty() || pieces_.back().back() == '\n') {
+            return {};
+        }
+        return pieces_.back().back() == '\r' ? "\n" : eol;
+    }
+
+    const std::vector<std::string_view>& All() const { return pieces_; }
+
+private:
+    std::vector<std::string_view> pieces_;
+};
+
+// Names a read would not find again, or that would break the lines around them.
+bool BreaksStructure(std::string_view section, std::string_view key, std::string_view value) {
+    const auto hasLineBreak = [](std::string_view s) {
+        return s.find_first_of("\r\n") != std::string_view::npos;
+    };
+    const std::string_view trimmedKey = Trim(key);
+    return hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+           section.find(']') != std::string_view::npos || Trim(section) != section ||
+           key.find('=') != std::string_view::npos || trimmedKey.empty() ||
+           trimmedKey.front() == '[' || trimmedKey.front() == ';';
+}
+
+bool WriteAll(int fd, std::string_view content) {
     std::size_t written = 0;
     while (written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -277,7 +187,7 @@ bool WriteAll(int fd, const std::string& content) {
 }
 
 // Writes a temporary file beside `path` and renames it over the old one.
-bool ReplaceFile(const std::string& path, const std::string& content) {
+bool ReplaceFile(const std::string& path, const Pieces& content) {
     static std::atomic<unsigned> counter{0};
     struct stat old {};
     const bool existed = ::stat(path.c_str(), &old) == 0;
@@ -290,7 +200,8 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     if (file.Get() < 0) {
         return false;
     }
-    bool ok = WriteAll(file.Get(), content);
+    bool ok = std::ranges::all_of(
+        content.All(), [&file](std::string_view piece) { return WriteAll(file.Get(), piece); });
     if (ok && existed) {
         ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
     }
@@ -321,68 +232,190 @@ bool Readable(const std::string& path) {
     return !error && size <= kMaxFileSize && ::access(path.c_str(), R_OK) == 0;
 }
 
-Snapshot::Snapshot(const std::string& path) {
-    const auto text = ReadWholeFile(path);
-    if (!text) {
-        return;
-    }
+Document::Document(std::string text) : text_(std::move(text)) {
     // Lines under a repeated section header belong to no section a lookup can reach.
-    std::unordered_map<std::string, std::string>* current = nullptr;
-    for (const Line& line : SplitLines(*text)) {
-        const std::string_view content =
-            std::string_view(*text).substr(line.begin, line.end - line.begin);
-        if (const auto name = SectionName(content)) {
-            const auto [entry, isNew] = sections_.try_emplace(LowerAsciiCopy(*name));
-            current = isNew ? &entry->second : nullptr;
-            continue;
+    std::optional<std::uint32_t> current;
+    std::vector<KeyPlace> keys;
+    ForEachLine(text_, [&](std::size_t begin, std::size_t end, std::size_t next) {
+        const std::string_view line = Trim(std::string_view(text_).substr(begin, end - begin));
+        if (line.empty()) {
+            return;
         }
-        const auto keyLine = ParseKeyLine(content);
-        if (current == nullptr || !keyLine) {
-            continue;
+        if (const auto name = SectionName(line)) {
+            const auto number = static_cast<std::uint32_t>(sections_.size());
+            const bool isNew = sectionNumbers_.try_emplace(LowerAsciiCopy(*name), number).second;
+            current = isNew ? std::optional(number) : std::nullopt;
+            if (isNew) {
+                sections_.emplace_back().addAt = next;
+            }
+            return;
         }
-        const std::string_view value = Trim(content.substr(keyLine->equals + 1));
-        current->try_emplace(LowerAsciiCopy(keyLine->key), value.substr(0, kMaxValueLength));
+        if (!current) {
+            return;
+        }
+        sections_[*current].addAt = next;
+        const std::size_t equals = line.find('=');
+        if (line.front() == ';' || equals == std::string_view::npos) {
+            return;  // a comment, or a line that sets nothing
+        }
+        const std::string_view name = Trim(line.substr(0, equals));
+        const auto at = [this](std::string_view part) {
+            return static_cast<std::uint32_t>(part.data() - text_.data());
+        };
+        keys.push_back({*current, at(name), static_cast<std::uint32_t>(name.size()),
+                        at(line) + static_cast<std::uint32_t>(equals) + 1,
+                        static_cast<std::uint32_t>(end)});
+    });
+    sectionsRead_ = static_cast<std::uint32_t>(sections_.size());
+    keys_ = KeyTable(text_, std::move(keys));
+}
+
+std::optional<Document> Document::Read(const std::string& path) {
+    // A name the system cannot look up (too long, a loop of links) reads as nothing.
+    std::error_code lookup;
+    const bool exists = std::filesystem::exists(path, lookup);
+    if (lookup) {
+        return std::nullopt;
+    }
+    if (!exists) {
+        return Document();
+    }
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return Document(std::move(*text));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
 }
 
-std::optional<std::string> Snapshot::Value(std::string_view section, std::string_view key) const {
-    const auto found = sections_.find(LowerAsciiCopy(section));
-    if (found == sections_.end()) {
+std::optional<std::uint32_t> Document::SectionNumber(std::string_view section) const {
+    const auto found = sectionNumbers_.find(LowerAsciiCopy(section));
+    return found != sectionNumbers_.end() ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<std::string> Document::Value(std::string_view section, std::string_view key) const {
+    const auto number = SectionNumber(section);
+    if (!number) {
         return std::nullopt;
     }
-    const auto value = found->second.find(LowerAsciiCopy(Trim(key)));
-    if (value == found->second.end()) {
-        return std::nullopt;
+    const std::string_view name = Trim(key);
+    std::string_view stored;
+    if (const KeyPlace* place = keys_.Find(text_, *number, name)) {
+        const auto replacement = replaced_.find(place->valueBegin);
+        stored = replacement != replaced_.end()
+                     ? std::string_view(replacement->second.value)
+                     : std::string_view(text_).substr(place->valueBegin,
+                                                      place->valueEnd - place->valueBegin);
+    } else {
+        const Section& found = sections_[*number];
+        const auto added = found.addedByName.find(LowerAsciiCopy(name));
+        if (added == found.addedByName.end()) {
+            return std::nullopt;
+        }
+        stored = found.added[added->second].value;
     }
-    return value->second;
+    return std::string(Trim(stored).substr(0, kMaxValueLength));
+}
+
+bool Document::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (BreaksStructure(section, key, value)) {
+        return false;
+    }
+    auto number = SectionNumber(section);
+    if (!number) {
+        number = static_cast<std::uint32_t>(sections_.size());
+        sections_.emplace_back().name = section;
+        sectionNumbers_.emplace(LowerAsciiCopy(section), *number);
+    }
+    const std::string_view name = Trim(key);
+    if (const KeyPlace* place = keys_.Find(text_, *number, name)) {
+        replaced_.insert_or_assign(place->valueBegin,
+                                   Replacement{place->valueEnd, std::string(value)});
+        return true;
+    }
+    Section& target = sections_[*number];
+    const auto [added, isNew] =
+        target.addedByName.try_emplace(LowerAsciiCopy(name), target.added.size());
+    if (isNew) {
+        target.added.push_back({std::string(key), std::string(value)});
+    } else {
+        target.added[added->second].value = value;
+    }
+    return true;
+}
+
+std::string Document::AddedLines(const Section& section, std::string_view eol) const {
+    std::string lines;
+    for (const AddedKey& key : section.added) {
+        lines.append(key.name).append("=").append(key.value).append(eol);
+    }
+    return lines;
+}
+
+bool Document::Save(const std::string& path) const {
+    try {
+        const std::string_view eol = LineEnd(text_);
+        // The texts made for the save; a deque keeps each where it is as it grows, so the
+        // pieces' views of them stay good.
+        std::deque<std::string> made;
+        // The edits inside the text read, in the order they stand: values replaced over
+        // [at, end), keys added at the end of their section (end == at).
+        struct Splice {
+            std::size_t at;
+            std::size_t end;
+            std::string_view text;
+        };
+        std::vector<Splice> splices;
+        for (const auto& [at, replacement] : replaced_) {
+            splices.push_back({at, replacement.end, replacement.value});
+        }
+        for (std::uint32_t number = 0; number < sectionsRead_; ++number) {
+            const Section& section = sections_[number];
+            if (!section.added.empty()) {
+                splices.push_back(
+                    {section.addAt, section.addAt, made.emplace_back(AddedLines(section, eol))});
+            }
+        }
+        std::ranges::sort(splices, {}, &Splice::at);
+
+        Pieces pieces;
+        const std::string_view text(text_);
+        std::size_t kept = 0;
+        for (const Splice& splice : splices) {
+            pieces.Add(text.substr(kept, splice.at - kept));
+            if (splice.end == splice.at) {
+                pieces.Add(pieces.LastLineCompletion(eol));  // the section ends the file
+            }
+            pieces.Add(splice.text);
+            kept = splice.end;
+        }
+        pieces.Add(text.substr(kept));
+        for (std::size_t number = sectionsRead_; number < sections_.size(); ++number) {
+            pieces.Add(pieces.LastLineCompletion(eol));
+            const Section& section = sections_[number];
+            pieces.Add(made.emplace_back("[" + section.name + "]" + std::string(eol) +
+                                         AddedLines(section, eol)));
+        }
+        return ReplaceFile(ResolvedPath(path), pieces);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 std::optional<std::string> ReadString(const std::string& path, std::string_view section,
                                       std::string_view key) {
-    return Snapshot(path).Value(section, key);
+    const auto document = Document::Read(path);
+    return document ? document->Value(section, key) : std::nullopt;
 }
 
 bool WriteString(const std::string& path, std::string_view section, std::string_view key,
                  std::string_view value) {
-    if (BreaksStructure(section, key, value)) {
-        return false;
-    }
     const std::string target = ResolvedPath(path);
-    // A name the system cannot look up (too long, a loop of links) is a refused write.
-    std::error_code lookup;
-    const bool exists = std::filesystem::exists(target, lookup);
-    if (lookup) {
-        return false;
-    }
-    std::string text;
-    if (exists) {
-        auto current = ReadWholeFile(target);
-        if (!current) {
-            return false;
-        }
-        text = std::move(*current);
-    }
-    return ReplaceFile(target, WithValue(text, section, key, value));
+    auto document = Document::Read(target);
+    return document && document->Set(section, key, value) && document->Save(target);
 }
 
 }  // namespace baslink::ini

@@ -42,20 +42,24 @@ const QString kPuerto = QStringLiteral("Puerto");
 
 }  // namespace
 
+// Each handler reads the file once and a save replaces it once, whatever the number of keys:
+// a key at a time, each reading and rewriting the whole file, held the window for most of a
+// minute on a file near the size limit.
 void TFGlobal::Guardar1Click() {
     const QString file = dialogs_.SaveDialogProyecto(this);
     if (file.isEmpty()) {
         return;
     }
     const StringGrid& grid = *ui->Comandos;
-    EscribeCadenaIni(file, kConfig, QStringLiteral("NumInstrucciones"),
-                     QString::number(grid.RowCount()));
-    EscribeCadenaIni(file, kConfig, kPuerto, ui->EditPuerto->text());
+    IniFileWriter exchange(file);
+    exchange.Set(kConfig, QStringLiteral("NumInstrucciones"), QString::number(grid.RowCount()));
+    exchange.Set(kConfig, kPuerto, ui->EditPuerto->text());
     for (int row = 1; row <= kExchangeRows; ++row) {
         for (const RowKey& key : kRowKeys) {
-            EscribeCadenaIni(file, kInstrucciones, KeyName(key, row), grid.Cell(key.column, row));
+            exchange.Set(kInstrucciones, KeyName(key, row), grid.Cell(key.column, row));
         }
     }
+    exchange.Write();
 }
 
 void TFGlobal::Abrir1Click() {
@@ -69,18 +73,18 @@ void TFGlobal::Abrir1Click() {
         ShowMessage(QStringLiteral("No se ha encontrado el fichero ") + file);
         return;
     }
+    const IniFileReader exchange(file);
     BorraTodoClick();
-    ui->EditPuerto->setText(LeeIniFichero(file, kConfig, kPuerto, false));
+    ui->EditPuerto->setText(exchange.Read(kConfig, kPuerto, false));
     if (QFileInfo::exists(IniProgramaPath())) {
         EscribeCadenaIni(IniProgramaPath(), kConfig, kPuerto, ui->EditPuerto->text());
     }
-    const int count =
-        LeeIniFichero(file, kConfig, QStringLiteral("NumInstrucciones"), false).toInt();
+    const int count = exchange.Read(kConfig, QStringLiteral("NumInstrucciones"), false).toInt();
     StringGrid& grid = *ui->Comandos;
     for (int row = 1; row < count && row <= kExchangeRows; ++row) {
         for (const RowKey& key : kRowKeys) {
             grid.SetCell(key.column, row,
-                         LeeIniFichero(file, kInstrucciones, KeyName(key, row), IsName(key)));
+                         exchange.Read(kInstrucciones, KeyName(key, row), IsName(key)));
         }
     }
 }

@@ -13,7 +13,8 @@ std::string VariableKey(const VariableType& type, char field, int number) {
 
 void AppendProjectVariables(const QString& path, RecordList& records) {
     // The whole file is read once: a full project asks for some 1,500 keys.
-    const baslink::ini::Snapshot file(QFile::encodeName(path).toStdString());
+    const auto file = baslink::ini::Document::Read(QFile::encodeName(path).toStdString())
+                          .value_or(baslink::ini::Document());
     const auto read = [&file](const char* section, const std::string& key) {
         const auto stored = file.Value(section, key);
         return stored ? FromAnsi(*stored) : kMissingKeyText;

@@ -112,9 +112,10 @@ void TFGlobal::FormCreate() {
     if (!QFileInfo::exists(IniProgramaPath())) {
         EscribeColumnas_Ini();
     }
+    const IniFileReader settings(IniProgramaPath());
     for (int column = 0; column < kColumnCount; ++column) {
-        const QString width = LeeIniPrograma(programPath_, QStringLiteral("COLS"),
-                                             QString::fromLatin1(kColumnWidthKeys[column]), false);
+        const QString width = settings.Read(QStringLiteral("COLS"),
+                                            QString::fromLatin1(kColumnWidthKeys[column]), false);
         if (ShouldApply(width)) {
             ui->Comandos->SetColWidth(column, width.toInt());
         }
@@ -124,9 +125,10 @@ void TFGlobal::FormCreate() {
 }
 
 void TFGlobal::FormActivate() {
-    const auto read = [this](const char* key) -> std::optional<qint64> {
+    const IniFileReader settings(IniProgramaPath());
+    const auto read = [&settings](const char* key) -> std::optional<qint64> {
         const QString stored =
-            LeeIniPrograma(programPath_, QStringLiteral("POS"), QString::fromLatin1(key), false);
+            settings.Read(QStringLiteral("POS"), QString::fromLatin1(key), false);
         return ShouldApply(stored) ? std::optional<qint64>(stored.toLongLong()) : std::nullopt;
     };
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -135,7 +137,7 @@ void TFGlobal::FormActivate() {
         screen != nullptr ? screen->availableVirtualGeometry() : QRect());
     framePlace_.Apply(placed);
     ui->EditPuerto->setText(
-        LeeIniPrograma(programPath_, QStringLiteral("CONFIG"), QStringLiteral("Puerto"), true));
+        settings.Read(QStringLiteral("CONFIG"), QStringLiteral("Puerto"), true));
 }
 
 void TFGlobal::FormClose() {
@@ -143,9 +145,10 @@ void TFGlobal::FormClose() {
 }
 
 void TFGlobal::EscribeColumnas_Ini() {
-    const auto write = [this](const char* section, const char* key, int value) {
-        EscribeEnteroIni(programPath_, QString::fromLatin1(section), QString::fromLatin1(key),
-                         value);
+    IniFileWriter settings(IniProgramaPath());
+    const auto write = [&settings](const char* section, const char* key, int value) {
+        settings.Set(QString::fromLatin1(section), QString::fromLatin1(key),
+                     QString::number(value));
     };
     const QRect place = framePlace_.Current();
     write("POS", "Pos_X", place.x());
@@ -155,6 +158,7 @@ void TFGlobal::EscribeColumnas_Ini() {
     for (int column = 0; column < kColumnCount; ++column) {
         write("COLS", kColumnWidthKeys[column], ui->Comandos->ColWidth(column));
     }
+    settings.Write();
 }
 
 void TFGlobal::CargaAyuda(const QString& page) {

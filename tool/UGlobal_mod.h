@@ -123,7 +123,7 @@ private:
 
     std::unique_ptr<Ui::TFGlobal> ui;
     TAboutBoxForm& AboutBoxForm;
-    QString programPath_;  // the executable's full path, as the settings helpers take it
+    QString programPath_;  // the executable's full path: the settings file and help page go by it
     ExchangeFileDialogs dialogs_;
     std::function<QString(QWidget* owner)> abrirQZT_ = AbrirQZT;
     bool activated_ = false;

@@ -2,11 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <optional>
-#include <string>
 
 #include "AnsiText.h"
-#include "IniFile.h"
 #include "IntegerText.h"
 #include "Messages.h"
 
@@ -15,16 +12,6 @@ namespace {
 
 std::string FileSystemPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-bool WriteOrReport(const QString& fichero, const QString& seccion, const QString& clave,
-                   const QString& valor) {
-    if (baslink::ini::WriteString(FileSystemPath(fichero), ToAnsi(seccion), ToAnsi(clave),
-                                  ToAnsi(valor))) {
-        return true;
-    }
-    ShowMessage(QStringLiteral("Error en Fichero: ") + fichero);
-    return false;
 }
 
 }  // namespace
@@ -36,42 +23,61 @@ QString NombreFicheroIni(const QString& Ruta) {
     return base + QStringLiteral(".ini");
 }
 
-bool EscribeEnteroIni(const QString& programPath, const QString& Seccion, const QString& Clave,
-                      std::int32_t Valor) {
-    return WriteOrReport(NombreFicheroIni(programPath), Seccion, Clave, QString::number(Valor));
-}
-
-bool EscribeCadenaIni(const QString& Fichero, const QString& Seccion, const QString& Clave,
-                      const QString& Valor) {
-    if (!QFileInfo::exists(Fichero)) {
-        // A failure here shows up as the failed write below.
-        static_cast<void>(QFile(Fichero).open(QIODevice::WriteOnly));
-    }
-    return WriteOrReport(Fichero, Seccion, Clave, Valor);
-}
-
-QString LeeIniPrograma(const QString& programPath, const QString& Seccion, const QString& Clave,
-                       bool ComoTexto) {
-    return LeeIniFichero(NombreFicheroIni(programPath), Seccion, Clave, ComoTexto);
-}
-
 bool IniFileReadable(const QString& Fichero) {
     return baslink::ini::Readable(FileSystemPath(Fichero));
 }
 
-QString LeeIniFichero(const QString& Fichero, const QString& Seccion, const QString& Clave,
-                      bool ComoTexto) {
+IniFileReader::IniFileReader(const QString& Fichero) {
     if (!QFileInfo(Fichero).isFile()) {
         ShowMessage(QStringLiteral("No se ha encontrado el fichero ") + Fichero);
         EndProgram();
-        return {};
+        return;
     }
-    const std::optional<std::string> stored =
-        baslink::ini::ReadString(FileSystemPath(Fichero), ToAnsi(Seccion), ToAnsi(Clave));
-    if (ComoTexto) {
-        return FromAnsi(stored.value_or(std::string()));
+    document_ =
+        baslink::ini::Document::Read(FileSystemPath(Fichero)).value_or(baslink::ini::Document());
+}
+
+QString IniFileReader::Read(const QString& Seccion, const QString& Clave, bool ComoTexto) const {
+    const std::string stored = document_.Value(ToAnsi(Seccion), ToAnsi(Clave)).value_or("");
+    return ComoTexto ? FromAnsi(stored) : QString::number(IniTextToInteger(stored));
+}
+
+IniFileWriter::IniFileWriter(const QString& Fichero) : fichero_(Fichero) {}
+
+void IniFileWriter::Set(const QString& Seccion, const QString& Clave, const QString& Valor) {
+    keys_.push_back({ToAnsi(Seccion), ToAnsi(Clave), ToAnsi(Valor)});
+}
+
+bool IniFileWriter::Write() {
+    if (!QFileInfo::exists(fichero_)) {
+        // A failure here shows up as the failed save below.
+        static_cast<void>(QFile(fichero_).open(QIODevice::WriteOnly));
     }
-    return QString::number(IniTextToInteger(stored.value_or(std::string())));
+    const std::string path = FileSystemPath(fichero_);
+    auto document = baslink::ini::Document::Read(path);
+    std::size_t unwritten = 0;
+    std::size_t set = 0;
+    for (const auto& [section, key, value] : keys_) {
+        if (document && document->Set(section, key, value)) {
+            ++set;
+        } else {
+            ++unwritten;
+        }
+    }
+    if (set > 0 && !document->Save(path)) {
+        unwritten += set;
+    }
+    for (std::size_t i = 0; i < unwritten; ++i) {
+        ShowMessage(QStringLiteral("Error en Fichero: ") + fichero_);
+    }
+    return unwritten == 0;
+}
+
+bool EscribeCadenaIni(const QString& Fichero, const QString& Seccion, const QString& Clave,
+                      const QString& Valor) {
+    IniFileWriter writer(Fichero);
+    writer.Set(Seccion, Clave, Valor);
+    return writer.Write();
 }
 
 }  // namespace quorvan

@@ -12,6 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using baslink::ini::Document;
 using baslink::ini::kMaxFileSize;
 using baslink::ini::ReadString;
 using baslink::ini::WriteString;
@@ -37,8 +38,9 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadsMatchWithoutRegardToCaseAndTrimValues) {
-    Put("[Config]\r\nPuerto =  7 \t\r\n[POS]\nPos_X=12\n");
+    Put("[Config]\r\nPuerto =  7 \t\r\nNumInstrucciones=31\r\n[POS]\nPos_X=12\n");
     EXPECT_EQ(ReadString(path_, "CONFIG", "puerto"), "7");
+    EXPECT_EQ(ReadString(path_, "config", "NUMINSTRUCCIONES"), "31");
     EXPECT_EQ(ReadString(path_, "pos", "POS_X"), "12");
     EXPECT_EQ(ReadString(path_, "CONFIG", "Pos_X"), std::nullopt) << "keys belong to a section";
     EXPECT_EQ(ReadString(path_, "Otra", "Puerto"), std::nullopt);
@@ -59,7 +61,7 @@ TEST_F(IniFileTest, ReadCutsLongValues) {
 
 TEST_F(IniFileTest, AFolderInPlaceOfTheFileIsNeitherReadNorWritten) {
     EXPECT_EQ(ReadString(folder_.string(), "A", "Clave"), std::nullopt);
-    EXPECT_EQ(baslink::ini::Snapshot(folder_.string()).Value("A", "Clave"), std::nullopt);
+    EXPECT_FALSE(Document::Read(folder_.string()));
     EXPECT_FALSE(WriteString(folder_.string(), "A", "Clave", "1"));
 }
 
@@ -70,7 +72,7 @@ TEST_F(IniFileTest, AFileOverTheSizeLimitIsNeitherReadNorWritten) {
     fs::resize_file(path_, kMaxFileSize + 1);
     EXPECT_FALSE(baslink::ini::Readable(path_));
     EXPECT_EQ(ReadString(path_, "A", "Clave"), std::nullopt);
-    EXPECT_EQ(baslink::ini::Snapshot(path_).Value("A", "Clave"), std::nullopt);
+    EXPECT_FALSE(Document::Read(path_));
     EXPECT_FALSE(WriteString(path_, "A", "Clave", "2"));
     EXPECT_EQ(fs::file_size(path_), kMaxFileSize + 1) << "a refused write leaves the file";
 }
@@ -87,12 +89,68 @@ TEST_F(IniFileTest, AReadThatFindsNoMemoryForTheTextReadsNothing) {
     EXPECT_EQ(ReadString(path_, "A", "Clave"), "1");
 }
 
-TEST_F(IniFileTest, ASnapshotKeepsTheKeysAsTheyWereWhenRead) {
-    Put("[A]\nClave=uno\n");
-    const baslink::ini::Snapshot snapshot(path_);
+TEST_F(IniFileTest, ADocumentAnswersEveryKeyFromItsOneReading) {
+    Put("[A]\nClave=uno\nOtra=1\n");
+    const auto document = Document::Read(path_);
+    ASSERT_TRUE(document);
     Put("[A]\nClave=dos\n");
-    EXPECT_EQ(snapshot.Value("a", " CLAVE "), "uno");
     EXPECT_EQ(ReadString(path_, "A", "Clave"), "dos");
+    fs::remove(path_);
+    EXPECT_EQ(document->Value("a", " CLAVE "), "uno");
+    EXPECT_EQ(document->Value("A", "Otra"), "1");
+    EXPECT_EQ(ReadString(path_, "A", "Clave"), std::nullopt);
+}
+
+// One write, and what a read of that key gives afterwards.
+struct Write {
+    const char* section;
+    const char* key;
+    std::string value;
+    std::string read;
+};
+
+// The same writes, made one file write each and through one document saved once, leave
+// the same bytes; each is read back at once, from the file and from the document.
+TEST_F(IniFileTest, ADocumentSavesWhatOneWritePerKeyWouldAndReadsItsWritesBack) {
+    const struct {
+        const char* name;
+        std::string before;
+    } files[] = {
+        {"empty", ""},
+        {"LF without a last line end", "[A]\nB=1"},
+        {"CR LF, a blank line, a CR at the end", "[A]\r\nB=1\r\n\r\n[C]\r\nD=2\r"},
+        {"a key before any section, a comment, a repeated section, blank lines at the end",
+         "x=0\n[A]\n;c\nB=1\n\n[a]\nB=9\n[C]\nD=2\n\n"},
+    };
+    const std::string longValue(3000, 'x');
+    const Write writes[] = {
+        {"a", "b", "5", "5"},
+        {"A", " Nueva ", " 6 ", "6"},
+        {"C", "E", "7", "7"},
+        {"Z", "K", "8", "8"},
+        {"Y", "K", "9", "9"},
+        {"z", "L", longValue, longValue.substr(0, baslink::ini::kMaxValueLength)},
+        {"A", "nueva", "10", "10"},
+        {"c", "d", "\t11", "11"},
+    };
+    const std::string byDocument = (folder_ / "document.ini").string();
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        Put(file.before);
+        std::ofstream(byDocument, std::ios::binary) << file.before;
+        auto document = Document::Read(byDocument);
+        ASSERT_TRUE(document);
+        for (const Write& write : writes) {
+            SCOPED_TRACE(std::string(write.section) + "/" + write.key);
+            ASSERT_TRUE(WriteString(path_, write.section, write.key, write.value));
+            ASSERT_TRUE(document->Set(write.section, write.key, write.value));
+            EXPECT_EQ(ReadString(path_, write.section, write.key), write.read);
+            EXPECT_EQ(document->Value(write.section, write.key), write.read);
+        }
+        ASSERT_TRUE(document->Save(byDocument));
+        std::ifstream saved(byDocument, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), Content());
+    }
 }
 
 TEST_F(IniFileTest, WriteCreatesAMissingFileWithOneSectionAndKey) {

@@ -53,6 +53,34 @@ QByteArray FileWithRows(int numInstrucciones, int rows) {
     return text;
 }
 
+// Row n of a table told apart from those of other generations.
+QStringList Table(int generation, int n) {
+    return Sample(100 * generation + n);
+}
+
+constexpr auto kSizeLimit = static_cast<qint64>(baslink::ini::kMaxFileSize);
+
+// An exchange file just under the size limit, a key a line: the table of a generation
+// among some 280,000 other keys, before it, beside it in its section and after it.
+QByteArray FileAtTheSizeLimit(int generation) {
+    QByteArray text = "; notas de la obra\r\n[Notas]\r\n";
+    const auto fill = [&text](const QByteArray& prefix, qsizetype upTo) {
+        for (int n = 0; text.size() < upTo; ++n) {
+            text += prefix + QByteArray::number(n) + "=relleno " + QByteArray::number(n) + "\r\n";
+        }
+    };
+    fill("Nota_", kSizeLimit / 3);
+    text += "[CONFIG]\r\nNumInstrucciones=31\r\nPuerto=" + QByteArray::number(generation) +
+            "\r\nVersion=2\r\n[Instrucciones]\r\n";
+    for (int n = 1; n <= 30; ++n) {
+        text += SavedRow(n, Table(generation, n));
+    }
+    fill("Comentario_", 2 * kSizeLimit / 3);
+    text += "[Otra]\r\n";
+    fill("Clave_", kSizeLimit - 100);
+    return text;
+}
+
 }  // namespace
 
 class ExchangeFileTest : public QObject {
@@ -131,6 +159,38 @@ private slots:
                  "12");
         QCOMPARE(f.window->FilaActual, 1);
         QVERIFY(f.messages.isEmpty());
+    }
+
+    void aFileAtTheSizeLimitRoundTripsItsTableAndKeepsTheRestByteForByte() {
+        WindowFixture f;
+        f.Create();
+        Dialogs dialogs{f.Path("grande.int")};
+        AnswerDialogs(f, dialogs);
+        f.Put(dialogs.answer, FileAtTheSizeLimit(1));
+        QVERIFY(QFileInfo(dialogs.answer).size() > kSizeLimit - 200);
+        f.window->Abrir1Click();
+        for (int row = 1; row <= 30; ++row) {
+            QCOMPARE(f.Row(row), Table(1, row));
+            f.SetRow(row, Table(2, row));
+        }
+        QCOMPARE(f.Edit("EditPuerto").text(), QString("1"));
+        f.Edit("EditPuerto").setText("2");
+        f.window->Guardar1Click();
+        QVERIFY(f.Content(dialogs.answer) == FileAtTheSizeLimit(2));
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void aSaveTheFileRefusesReportsEveryKeyAndLeavesTheFileWhole() {
+        WindowFixture f;
+        f.Create();
+        Dialogs dialogs{f.Path("tabla.int")};
+        AnswerDialogs(f, dialogs);
+        f.Put(dialogs.answer, "[CONFIG]\nPuerto=9\n");
+        QVERIFY(QFile::resize(dialogs.answer, kSizeLimit + 1));  // unreadable
+        f.window->Guardar1Click();
+        QCOMPARE(f.messages, QStringList(272, "Error en Fichero: " + dialogs.answer));
+        QCOMPARE(QFileInfo(dialogs.answer).size(), kSizeLimit + 1);
+        QVERIFY(f.Content(dialogs.answer).startsWith("[CONFIG]\nPuerto=9\n\0"));
     }
 
     void everyNumberTheTableAcceptsOpensAsTheSameNumber() {
