@@ -1,50 +1,18 @@
 #include "IniKeyTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 namespace baslink::ini {
 namespace {
 
-// Eight bytes of a name with ASCII capitals made small, all at once: a byte below 0x80 that
-// is at least "A" and at most "Z" gets its 0x20 bit.
-std::uint64_t LowerAsciiWord(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    const std::uint64_t low = word & ~kHighBits;
-    const std::uint64_t atLeastA = low + (0x80 - 'A') * kOnes;    // high bit: byte >= "A"
-    const std::uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;  // high bit: byte > "Z"
-    const std::uint64_t capitals = atLeastA & ~aboveZ & ~word & kHighBits;
-    return word | (capitals >> 2);
-}
-
-std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
-    hash ^= word * 0x87c37b91114253d5u;
-    hash = (hash << 31) | (hash >> 33);
-    return hash * 0x4cf5ad432745937fu;
-}
-
-// The section and the lower-case name, eight bytes a step, mixed at the end so that the
-// low bits, which pick the bucket, depend on every byte.
+// FNV-1a over the section and the lower-case name.
 std::uint32_t Hash(std::uint32_t section, std::string_view name) {
-    std::uint64_t hash = Mix(section, name.size());
-    std::size_t at = 0;
-    for (; at + 8 <= name.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, name.data() + at, 8);
-        hash = Mix(hash, LowerAsciiWord(word));
+    std::uint64_t hash = 0xcbf29ce484222325u ^ section;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001b3u;
     }
-    // The last few bytes one by one: a copy of a varying length costs more than they do.
-    std::uint64_t word = 0;
-    for (std::size_t shift = 0; at < name.size(); ++at, shift += 8) {
-        word |= std::uint64_t{static_cast<unsigned char>(name[at])} << shift;
-    }
-    hash = Mix(hash, LowerAsciiWord(word));
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdu;
-    hash ^= hash >> 33;
-    return static_cast<std::uint32_t>(hash);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
