@@ -3,18 +3,21 @@
 // beside a port whose link leads to nothing, and beside a port whose link leads to a
 // pseudo-terminal that another holder has locked. Each of those two ports has a cached
 // block and an active point module, so the worker tries it at every turn. Two thousand idle
-// processes of the benchmark's own stand for a busy machine. After the benchmarks it prints
-// each scenario's reads per second and the whole process's processor use against alone.
+// processes of the benchmark's own stand for a busy machine. The scenarios take turns for a
+// few rounds; after the benchmarks it prints the median of each scenario's reads per second
+// and of the whole process's processor use, against alone.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "IdleProcesses.h"
 #include "LockedTerminal.h"
@@ -29,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kIdleProcesses = 2000;
 constexpr auto kScenarioTime = std::chrono::seconds(5);
+// Each scenario runs this many times, the scenarios taking turns, and the table gives the
+// median of each: a machine's drift during the run then weighs on every scenario alike.
+constexpr int kRounds = 3;
 constexpr uint8_t kHealthyPort = 1;
 constexpr uint8_t kMissingDevicePort = 2;
 constexpr uint8_t kBusyDevicePort = 3;
@@ -70,7 +76,24 @@ struct Measurement {
     double exchangesPerSecond = 0;
     double processorPercent = 0;  // of one core, all the process's threads
 };
-std::array<std::optional<Measurement>, kScenarios.size()> results;
+std::array<std::vector<Measurement>, kScenarios.size()> results;
+
+// The median of each figure of a scenario's rounds; none when it has no round.
+std::optional<Measurement> Median(std::vector<Measurement> rounds) {
+    if (rounds.empty()) {
+        return std::nullopt;
+    }
+    const auto middle = [&rounds](double Measurement::*figure) {
+        std::vector<double> values;
+        for (const Measurement& round : rounds) {
+            values.push_back(round.*figure);
+        }
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    return Measurement{middle(&Measurement::exchangesPerSecond),
+                       middle(&Measurement::processorPercent)};
+}
 
 // What keeps the worker trying a port at every turn: a cached block and an active point
 // module on it. The port's requests are forgotten and the module made inactive when it goes.
@@ -133,22 +156,24 @@ void Run(benchmark::State& state, Scenario scenario) {
             state.SkipWithError("a read of the healthy port failed");
             break;
         }
-        results[static_cast<std::size_t>(scenario)] = measurement;
+        results[static_cast<std::size_t>(scenario)].push_back(*measurement);
         state.counters["exchanges_per_s"] = measurement->exchangesPerSecond;
         state.counters["cpu_percent"] = measurement->processorPercent;
     }
 }
 
 void PrintTable(int idleProcesses) {
-    std::printf("\nthe healthy port beside another port in use, %d s each, on %d processor(s),\n",
-                static_cast<int>(kScenarioTime.count()), baslink::bench::AllowedProcessors());
+    std::printf(
+        "\nthe healthy port beside another port in use, the median of %d rounds of %d s each,\n"
+        "on %d processor(s), ",
+        kRounds, static_cast<int>(kScenarioTime.count()), baslink::bench::AllowedProcessors());
     std::printf("with %d processes on the machine (%d of them the benchmark's idle children)\n",
                 baslink::bench::ProcessesOnMachine(), idleProcesses);
     std::printf("%-22s %12s %7s | %8s %7s\n", "scenario", "exchanges/s", "ratio", "cpu (%)",
                 "points");
-    const auto& alone = results[static_cast<std::size_t>(Scenario::Alone)];
+    const auto alone = Median(results[static_cast<std::size_t>(Scenario::Alone)]);
     for (const Scenario scenario : kScenarios) {
-        const auto& result = results[static_cast<std::size_t>(scenario)];
+        const auto result = Median(results[static_cast<std::size_t>(scenario)]);
         if (!result) {
             continue;  // filtered out, or failed
         }
@@ -185,12 +210,15 @@ int main(int argc, char** argv) {
         if (!ReadHealthyPort()) {
             throw std::runtime_error("the healthy port's regulator does not answer");
         }
-        for (const Scenario scenario : kScenarios) {
-            benchmark::RegisterBenchmark(Name(scenario),
-                                         [=](benchmark::State& state) { Run(state, scenario); })
-                ->Iterations(1)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
+        for (int round = 1; round <= kRounds; ++round) {
+            for (const Scenario scenario : kScenarios) {
+                benchmark::RegisterBenchmark(
+                    (std::string(Name(scenario)) + "/round:" + std::to_string(round)).c_str(),
+                    [=](benchmark::State& state) { Run(state, scenario); })
+                    ->Iterations(1)
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
         benchmark::RunSpecifiedBenchmarks();
         PrintTable(idle.Count());
