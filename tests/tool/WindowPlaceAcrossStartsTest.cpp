@@ -25,6 +25,10 @@ using baslink::testing::ChildProcess;
 using baslink::testing::Eventually;
 using namespace std::chrono_literals;
 
+// How long the window manager may take to frame, move or maximise a window: generous, since
+// a loaded machine leaves it little time, and a wait that succeeds ends at once.
+constexpr auto kWindowManagerLimit = 20s;
+
 class WindowPlaceAcrossStarts : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +80,7 @@ protected:
                 frame = display.Frame(window);
                 return frame && frame->topLeft() == corner;
             },
-            5s);
+            kWindowManagerLimit);
         EXPECT_TRUE(there) << "the frame stays at "
                            << (frame ? testing::PrintToString(*frame) : "none");
         return frame;
@@ -111,11 +115,14 @@ TEST_F(WindowPlaceAcrossStarts, ClosedMaximisedItReopensWholeOnTheScreen) {
     const xcb_window_t maximised = Start();
     FrameAt(maximised, place.topLeft());
     display.Maximise(maximised);
-    ASSERT_TRUE(Eventually([&] {
-        const auto frame = display.Frame(maximised);
-        return display.IsMaximised(maximised) && frame &&
-               frame->width() >= display.Screen().width();
-    })) << "the window manager did not maximise the window";
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const auto frame = display.Frame(maximised);
+            return display.IsMaximised(maximised) && frame &&
+                   frame->width() >= display.Screen().width();
+        },
+        kWindowManagerLimit))
+        << "the window manager did not maximise the window";
     Close(maximised);
     // the place and size from before it was maximised
     EXPECT_EQ(Stored(), place);
