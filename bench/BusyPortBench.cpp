@@ -34,7 +34,7 @@ constexpr int kIdleProcesses = 2000;
 constexpr auto kScenarioTime = std::chrono::seconds(5);
 // Each scenario runs this many times, the scenarios taking turns, and the table gives the
 // median of each: a machine's drift during the run then weighs on every scenario alike.
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr uint8_t kHealthyPort = 1;
 constexpr uint8_t kMissingDevicePort = 2;
 constexpr uint8_t kBusyDevicePort = 3;
