@@ -362,31 +362,37 @@ bool Document::Save(const std::string& path) const {
         // pieces' views of them stay good.
         std::deque<std::string> made;
         // The edits inside the text read, in the order they stand: values replaced over
-        // [at, end), keys added at the end of their section (end == at).
+        // [at, end), and keys added at the end of their section. What an edit is comes with
+        // it: an empty value replaced is an empty span too, yet goes on its key's line.
         struct Splice {
             std::size_t at;
             std::size_t end;
+            bool addsLines;
             std::string_view text;
         };
         std::vector<Splice> splices;
         for (const auto& [at, replacement] : replaced_) {
-            splices.push_back({at, replacement.end, replacement.value});
+            splices.push_back({at, replacement.end, false, replacement.value});
         }
         for (std::uint32_t number = 0; number < sectionsRead_; ++number) {
             const Section& section = sections_[number];
             if (!section.added.empty()) {
-                splices.push_back(
-                    {section.addAt, section.addAt, made.emplace_back(AddedLines(section, eol))});
+                splices.push_back({section.addAt, section.addAt, true,
+                                   made.emplace_back(AddedLines(section, eol))});
             }
         }
-        std::ranges::sort(splices, {}, &Splice::at);
+        // A value that ends the file without a line end stands where its section's added
+        // keys go: the value first, then the lines after it.
+        std::ranges::sort(splices, {}, [](const Splice& splice) {
+            return std::pair(splice.at, splice.addsLines);
+        });
 
         Pieces pieces;
         const std::string_view text(text_);
         std::size_t kept = 0;
         for (const Splice& splice : splices) {
             pieces.Add(text.substr(kept, splice.at - kept));
-            if (splice.end == splice.at) {
+            if (splice.addsLines) {
                 pieces.Add(pieces.LastLineCompletion(eol));  // the section ends the file
             }
             pieces.Add(splice.text);

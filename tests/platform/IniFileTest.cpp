@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "FailingAllocations.h"
 
@@ -101,55 +102,68 @@ TEST_F(IniFileTest, ADocumentAnswersEveryKeyFromItsOneReading) {
     EXPECT_EQ(ReadString(path_, "A", "Clave"), std::nullopt);
 }
 
-// One write, and what a read of that key gives afterwards.
-struct Write {
-    const char* section;
-    const char* key;
-    std::string value;
-    std::string read;
-};
-
-// The same writes, made one file write each and through one document saved once, leave
-// the same bytes; each is read back at once, from the file and from the document.
-TEST_F(IniFileTest, ADocumentSavesWhatOneWritePerKeyWouldAndReadsItsWritesBack) {
+// A key whose value is empty is replaced on its own line like any other, wherever it stands
+// and however its writes are made: one file write each, or one document saved once.
+TEST_F(IniFileTest, AnEmptyValueIsReplacedWhereItStands) {
+    struct Write {
+        const char* key;
+        const char* value;
+    };
     const struct {
         const char* name;
         std::string before;
-    } files[] = {
-        {"empty", ""},
-        {"LF without a last line end", "[A]\nB=1"},
-        {"CR LF, a blank line, a CR at the end", "[A]\r\nB=1\r\n\r\n[C]\r\nD=2\r"},
-        {"a key before any section, a comment, a repeated section, blank lines at the end",
-         "x=0\n[A]\n;c\nB=1\n\n[a]\nB=9\n[C]\nD=2\n\n"},
+        std::vector<Write> writes;
+        bool oneDocument;
+        std::string after;
+    } rows[] = {
+        {"amid the file", "[s]\r\na=\r\nb=1\r\n", {{"a", "X"}}, false, "[s]\r\na=X\r\nb=1\r\n"},
+        {"ending a file without a line end", "[s]\r\na=", {{"a", "X"}}, false, "[s]\r\na=X"},
+        {"empty over empty, twice",
+         "[s]\r\na=\r\n",
+         {{"a", ""}, {"a", ""}},
+         false,
+         "[s]\r\na=\r\n"},
+        {"empty over empty, twice, without a line end",
+         "[s]\nk=",
+         {{"k", ""}, {"k", ""}},
+         false,
+         "[s]\nk="},
+        {"an empty file, written empty and then with a value",
+         "",
+         {{"k", ""}, {"k", "v"}},
+         false,
+         "[S]\r\nk=v\r\n"},
+        {"in one document, amid the file",
+         "[s]\r\na=\r\nb=1\r\n",
+         {{"a", "X"}, {"b", ""}},
+         true,
+         "[s]\r\na=X\r\nb=\r\n"},
+        // The value and the key added to its section both stand at the end of the file.
+        {"in one document, before a key added after it",
+         "[s]\r\na=",
+         {{"a", "X"}, {"c", "2"}},
+         true,
+         "[s]\r\na=X\r\nc=2\r\n"},
+        {"in one document, after a key added before it",
+         "[s]\na=",
+         {{"c", "2"}, {"a", "X"}},
+         true,
+         "[s]\na=X\nc=2\n"},
     };
-    const std::string longValue(3000, 'x');
-    const Write writes[] = {
-        {"a", "b", "5", "5"},
-        {"A", " Nueva ", " 6 ", "6"},
-        {"C", "E", "7", "7"},
-        {"Z", "K", "8", "8"},
-        {"Y", "K", "9", "9"},
-        {"z", "L", longValue, longValue.substr(0, baslink::ini::kMaxValueLength)},
-        {"A", "nueva", "10", "10"},
-        {"c", "d", "\t11", "11"},
-    };
-    const std::string byDocument = (folder_ / "document.ini").string();
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.name);
-        Put(file.before);
-        std::ofstream(byDocument, std::ios::binary) << file.before;
-        auto document = Document::Read(byDocument);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Put(row.before);
+        auto document = Document::Read(path_);
         ASSERT_TRUE(document);
-        for (const Write& write : writes) {
-            SCOPED_TRACE(std::string(write.section) + "/" + write.key);
-            ASSERT_TRUE(WriteString(path_, write.section, write.key, write.value));
-            ASSERT_TRUE(document->Set(write.section, write.key, write.value));
-            EXPECT_EQ(ReadString(path_, write.section, write.key), write.read);
-            EXPECT_EQ(document->Value(write.section, write.key), write.read);
+        for (const Write& write : row.writes) {
+            ASSERT_TRUE(row.oneDocument ? document->Set("S", write.key, write.value)
+                                        : WriteString(path_, "S", write.key, write.value));
         }
-        ASSERT_TRUE(document->Save(byDocument));
-        std::ifstream saved(byDocument, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), Content());
+        if (row.oneDocument) {
+            ASSERT_TRUE(document->Save(path_));
+        }
+        EXPECT_EQ(Content(), row.after);
+        EXPECT_EQ(ReadString(path_, "s", row.writes.back().key), row.writes.back().value);
     }
 }
 

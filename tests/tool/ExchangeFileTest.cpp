@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -159,6 +160,43 @@ private slots:
                  "12");
         QCOMPARE(f.window->FilaActual, 1);
         QVERIFY(f.messages.isEmpty());
+    }
+
+    // Rows left empty at the first save hold keys saved empty, which the second save
+    // fills in place.
+    void aTableSavedOverItsOwnFileOpensWithEveryRowOfTheLastSave() {
+        WindowFixture f;
+        f.Create();
+        Dialogs dialogs{f.Path("tabla.int")};
+        AnswerDialogs(f, dialogs);
+        f.SetRow(1, Sample(1));
+        f.window->Guardar1Click();
+        f.SetRow(2, Sample(2));
+        f.SetRow(30, Sample(30));
+        f.window->Guardar1Click();
+
+        f.window.reset();
+        f.Create();
+        AnswerDialogs(f, dialogs);
+        f.window->Abrir1Click();
+        for (int row = 1; row <= 30; ++row) {
+            const bool filled = row == 1 || row == 2 || row == 30;
+            QCOMPARE(f.Row(row), filled ? Sample(row) : WindowFixture::EmptyRow());
+        }
+        QVERIFY(f.messages.isEmpty());
+
+        QSet<QByteArray> keys;
+        for (const QByteArray& line : f.Content(dialogs.answer).split('\n')) {
+            const QByteArray text = line.trimmed();
+            if (text.isEmpty() || text.startsWith('[')) {
+                continue;
+            }
+            QVERIFY2(text.contains('='), ("a line without a key: " + text).constData());
+            const QByteArray key = text.left(text.indexOf('='));
+            QVERIFY2(!keys.contains(key), ("a key saved twice: " + key).constData());
+            keys.insert(key);
+        }
+        QCOMPARE(keys.size(), 2 + 30 * 9);
     }
 
     void aFileAtTheSizeLimitRoundTripsItsTableAndKeepsTheRestByteForByte() {
