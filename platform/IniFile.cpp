@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace baslink::ini {
