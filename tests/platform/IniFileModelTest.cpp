@@ -4,19 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "IniFile.h"
+#include "IniTestFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using baslink::ini::Document;
 
 // The file as its lines, each its text and the bytes that end it: "\r\n" or "\n", and for
@@ -278,31 +275,8 @@ struct Write {
     std::string value;
 };
 
-class IniFileModelTest : public ::testing::Test {
+class IniFileModelTest : public IniTestFolder {
 protected:
-    // In memory where the machine offers it: each write renames a file over another, which
-    // a disk file system follows with a flush, and the cases make some fifteen thousand
-    // writes.
-    void SetUp() override {
-        for (const fs::path& scratch : {fs::path("/dev/shm"), fs::temp_directory_path()}) {
-            std::string pattern = (scratch / "ini-model-XXXXXX").string();
-            if (::mkdtemp(pattern.data()) != nullptr) {
-                folder_ = pattern;
-                return;
-            }
-        }
-        FAIL() << "no temporary folder";
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    static void Put(const std::string& path, const std::string& content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    static std::string Content(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
     // Every key of every section reads as the model says, from the document given.
     static void ExpectKeysAsModelled(const Document& document, const IniModel& model) {
         for (const std::string& section : kSections) {
@@ -312,8 +286,6 @@ protected:
             }
         }
     }
-
-    fs::path folder_;
 };
 
 // The text with its line ends spelled out, a line of the file a line of the message.

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "FailingAllocations.h"
+#include "IniTestFolder.h"
 
 namespace {
 
@@ -18,23 +18,16 @@ using baslink::ini::kMaxFileSize;
 using baslink::ini::ReadString;
 using baslink::ini::WriteString;
 
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public IniTestFolder {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ini-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        IniTestFolder::SetUp();
         path_ = (folder_ / "file.ini").string();
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    void Put(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
-    std::string Content() const {
-        std::ifstream file(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    void Put(const std::string& content) const { IniTestFolder::Put(path_, content); }
+    std::string Content() const { return IniTestFolder::Content(path_); }
 
-    fs::path folder_;
     std::string path_;
 };
 
